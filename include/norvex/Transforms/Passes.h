@@ -1,0 +1,35 @@
+//===- Passes.h - public interface of the FIRRTL pass library ---------------===//
+//
+// Declares the factory of every pass (and the options record of the passes
+// that have options), the registration of all passes and dialects, and the
+// annotation registry.
+//
+//===----------------------------------------------------------------------===//
+
+#ifndef NORVEX_TRANSFORMS_PASSES_H
+#define NORVEX_TRANSFORMS_PASSES_H
+
+#include "mlir/IR/DialectRegistry.h"
+#include "mlir/Pass/Pass.h"
+#include <memory>
+
+namespace norvex {
+namespace firrtl {
+
+#define GEN_PASS_DECL
+#include "norvex/Transforms/Passes.h.inc"
+
+#define GEN_PASS_REGISTRATION
+#include "norvex/Transforms/Passes.h.inc"
+
+} // namespace firrtl
+
+/// Register every dialect of the platform layer.
+void registerAllDialects(mlir::DialectRegistry &registry);
+
+/// Register every pass of the library for textual pipelines.
+void registerAllPasses();
+
+} // namespace norvex
+
+#endif

@@ -1,0 +1,27 @@
+#ifndef NORVEX_HW_HWDIALECT_TD
+#define NORVEX_HW_HWDIALECT_TD
+
+include "mlir/IR/OpBase.td"
+include "mlir/IR/AttrTypeBase.td"
+
+def HWDialect : Dialect {
+  let name = "hw";
+  let cppNamespace = "::norvex::hw";
+  let summary = "Hardware structure: hierarchical paths, inner symbols, files.";
+  let useDefaultAttributePrinterParser = 1;
+  // HW types are added by later stages; until then the dialect has none.
+  let useDefaultTypePrinterParser = 0;
+  let extraClassDeclaration = [{
+    void registerAttributes();
+    void registerTypes();
+  }];
+}
+
+class HWOp<string mnemonic, list<Trait> traits = []>
+    : Op<HWDialect, mnemonic, traits>;
+class HWAttrDef<string name, string mnemonicName, list<Trait> traits = []>
+    : AttrDef<HWDialect, name, traits> { let mnemonic = mnemonicName; }
+class HWTypeDef<string name, string mnemonicName, list<Trait> traits = []>
+    : TypeDef<HWDialect, name, traits> { let mnemonic = mnemonicName; }
+
+#endif

@@ -1,0 +1,1 @@
+// Analyses over FIRRTL circuits (instance graph, instance info, ...).

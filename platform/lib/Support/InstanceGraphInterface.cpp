@@ -1,0 +1,3 @@
+#include "norvex/Support/InstanceGraphInterface.h"
+
+#include "norvex/Support/InstanceGraphInterface.cpp.inc"

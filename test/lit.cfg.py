@@ -1,0 +1,16 @@
+import os
+import lit.formats
+
+config.name = "NORVEX"
+config.test_format = lit.formats.ShTest(True)
+config.suffixes = [".mlir"]
+config.test_source_root = os.path.dirname(__file__)
+config.test_exec_root = os.path.join(config.norvex_obj_root, "test")
+config.excludes = ["CMakeLists.txt", "lit.cfg.py", "lit.site.cfg.py.in"]
+
+config.environment["PATH"] = os.pathsep.join(
+    [config.norvex_tools_dir, config.llvm_tools_dir, config.environment.get("PATH", "")])
+config.substitutions.append(("%norvex_lib", config.norvex_lib))
+config.substitutions.append(("%mlir_opt", config.mlir_opt))
+if os.path.exists(config.mlir_opt):
+    config.available_features.add("mlir-opt")
