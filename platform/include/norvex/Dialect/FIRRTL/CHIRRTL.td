@@ -34,6 +34,7 @@ def MemDirAttr : I32EnumAttr<"MemDirAttr", "memory port direction",
   let cppNamespace = "::norvex::chirrtl";
 }
 
-// CMemoryType, CMemoryPortType and the five memory ops are defined here.
+include "norvex/Dialect/FIRRTL/CHIRRTLTypes.td"
+include "norvex/Dialect/FIRRTL/CHIRRTLOps.td"
 
 #endif
