@@ -1167,7 +1167,8 @@ struct TypeParser {
   Type parse(StringRef mnemonic) {
     bool isConst = mnemonic.consume_front("const.");
     Type result = parseKind(mnemonic, isConst);
-    if (result && isConst && !llvm::isa<FIRRTLBaseType>(result)) {
+    if (result && isConst &&
+        !llvm::isa<FIRRTLBaseType, OpenBundleType, OpenVectorType>(result)) {
       emitError() << "only hardware types can be 'const'";
       return {};
     }
@@ -1391,9 +1392,14 @@ struct TypePrinter {
   }
 
   void print(Type type) {
-    if (auto base = llvm::dyn_cast<FIRRTLBaseType>(type))
-      if (!llvm::isa<BaseTypeAliasType>(base) && base.isConst())
-        p << "const.";
+    bool isConst = llvm::TypeSwitch<Type, bool>(type)
+                       .Case<BaseTypeAliasType>([](auto) { return false; })
+                       .Case<FIRRTLBaseType>([](auto t) { return t.isConst(); })
+                       .Case<OpenBundleType, OpenVectorType>(
+                           [](auto t) { return t.getIsConst(); })
+                       .Default([](Type) { return false; });
+    if (isConst)
+      p << "const.";
     llvm::TypeSwitch<Type>(type)
         .Case<UIntType>([&](UIntType t) {
           p << "UInt";
