@@ -407,6 +407,9 @@ TEST_F(FIRRTLTypes, TypeEquivalence) {
       {"!firrtl.const.Vec<2, UInt<1>>", "!firrtl.Vec<2, const.UInt<1>>", false, false},
       {"!firrtl.Vec<2, const.UInt<1>>", "!firrtl.const.Vec<2, UInt<1>>", true, true},
       {"!firrtl.Probe<UInt<1>>", "!firrtl.Probe<UInt<1>>", true, true},
+      {"!firrtl.Probe<UInt<1>>", "!firrtl.RWProbe<UInt<1>>", true, true},
+      {"!firrtl.RWProbe<UInt<1>>", "!firrtl.Probe<UInt<1>>", false, false},
+      {"!firrtl.Probe<UInt<2>>", "!firrtl.Probe<UInt<1>>", true, false},
       {"!firrtl.String", "!firrtl.String", true, true},
       {"!firrtl.String", "!firrtl.Integer", false, false},
   };

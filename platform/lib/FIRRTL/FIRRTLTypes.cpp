@@ -1658,7 +1658,8 @@ bool firrtl::areTypesEquivalent(FIRRTLType dst, FIRRTLType src,
                                   requireSameWidths);
   if (auto dr = llvm::dyn_cast<RefType>(dst)) {
     auto sr = llvm::dyn_cast<RefType>(src);
-    return sr && dr.getForceable() == sr.getForceable() &&
+    // A forceable reference may drive a plain one, not the reverse.
+    return sr && (!dr.getForceable() || sr.getForceable()) &&
            areBaseTypesEquivalent(dr.getType(), sr.getType(), false, false,
                                   requireSameWidths);
   }
