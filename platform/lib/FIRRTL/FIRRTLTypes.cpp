@@ -1641,8 +1641,14 @@ static bool areBaseTypesEquivalent(FIRRTLBaseType dst, FIRRTLBaseType src,
         return false;
     return true;
   }
-  if (dst.getTypeID() != src.getTypeID())
+  // A reset of not yet inferred kind connects with every reset kind, in
+  // either direction; inference settles the kind later.
+  if (llvm::isa<ResetType>(dst) || llvm::isa<ResetType>(src)) {
+    if (!dst.isResetType() || !src.isResetType())
+      return false;
+  } else if (dst.getTypeID() != src.getTypeID()) {
     return false;
+  }
   if (sameWidths)
     return dst.getBitWidthOrSentinel() == src.getBitWidthOrSentinel();
   return true;
