@@ -567,3 +567,18 @@ TEST_F(FIRRTLTypes, ReplacerReachesNestedTypes) {
   EXPECT_NE(std::find(names.begin(), names.end(), "a"), names.end());
   EXPECT_NE(std::find(names.begin(), names.end(), "x"), names.end());
 }
+
+TEST_F(FIRRTLTypes, DomainTypeOfDomainOp) {
+  ctx.allowUnregisteredDialects();
+  auto fields = ArrayAttr::get(
+      &ctx, {DomainFieldAttr::get(&ctx, StringAttr::get(&ctx, "name"),
+                                  parse("!firrtl.String"))});
+  OperationState state(UnknownLoc::get(&ctx), "test.domain");
+  state.addAttribute("sym_name", StringAttr::get(&ctx, "ClockDomain"));
+  state.addAttribute("fields", fields);
+  Operation *op = Operation::create(state);
+  auto type = DomainType::getFromDomainOp(op);
+  EXPECT_EQ(type, parse("!firrtl.Domain<@ClockDomain, name: String>"));
+  EXPECT_EQ(type.getFields(), fields);
+  op->destroy();
+}

@@ -83,3 +83,8 @@
 // CHECK-LABEL: "test.attr"
 // CHECK-SAME: t = !firrtl.Bundle<a: UInt<8>>
 "test.attr"() {t = !firrtl.Bundle<a: UInt<8>>} : () -> ()
+
+// The field attribute of domains.
+// CHECK-LABEL: "test.domain_field"
+// CHECK-SAME: f = #firrtl.domain_field<"period", !firrtl.Integer>
+"test.domain_field"() {f = #firrtl.domain_field<"period", !firrtl.Integer>} : () -> ()
