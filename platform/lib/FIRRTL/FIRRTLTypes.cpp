@@ -580,13 +580,11 @@ BundleType::projectToChildFieldID(uint64_t fieldID, uint64_t index) const {
 LogicalResult
 OpenBundleType::verify(function_ref<InFlightDiagnostic()> emitError,
                        ArrayRef<OpenBundleElement> elements, bool isConst) {
-  if (failed(verifyUniqueNames(emitError, elements, "open bundle")))
-    return failure();
-  if (llvm::all_of(elements, [](auto &e) {
-        return llvm::isa<FIRRTLBaseType>(e.type);
-      }))
-    return emitError() << "open bundle has only hardware fields; use a bundle";
-  return success();
+  for (auto &e : elements)
+    if (!e.type)
+      return emitError() << "open bundle field '" << e.name.getValue()
+                         << "' must have a FIRRTL type";
+  return verifyUniqueNames(emitError, elements, "open bundle");
 }
 
 ArrayRef<OpenBundleElement> OpenBundleType::getElements() const {
@@ -747,9 +745,6 @@ OpenVectorType::verify(function_ref<InFlightDiagnostic()> emitError,
                        FIRRTLType elementType, size_t, bool) {
   if (!elementType)
     return emitError() << "open vector element type must be a FIRRTL type";
-  if (llvm::isa<FIRRTLBaseType>(elementType))
-    return emitError()
-           << "open vector of a hardware element type; use a vector";
   return success();
 }
 

@@ -56,10 +56,12 @@
 // CHECK-SAME: !firrtl.OpenVec<2, Probe<UInt>>, !firrtl.OpenBundle<v: OpenVec<3, OpenBundle<p: RWProbe<SInt<2>>, s: String>>>
 // CHECK-SAME: !firrtl.OpenBundle<a: const.UInt<1>, b: Probe<UInt<1>>>
 // CHECK-SAME: !firrtl.const.OpenBundle<a: UInt<1>, b: Probe<UInt<1>>>, !firrtl.const.OpenVec<2, const.OpenBundle<s: String>>
+// CHECK-SAME: !firrtl.OpenBundle<a: UInt<1>>, !firrtl.OpenVec<2, SInt<2>>, !firrtl.OpenBundle<>
 "test.open"() : () -> (!firrtl.OpenBundle<a: UInt<1>, flip b: Probe<UInt<1>>>,
                        !firrtl.OpenVec<2, Probe<UInt>>, !firrtl.OpenBundle<v: OpenVec<3, OpenBundle<p: RWProbe<SInt<2>>, s: String>>>,
                        !firrtl.OpenBundle<a: const.UInt<1>, b: Probe<UInt<1>>>,
-                       !firrtl.const.OpenBundle<a: UInt<1>, b: Probe<UInt<1>>>, !firrtl.const.OpenVec<2, const.OpenBundle<s: String>>)
+                       !firrtl.const.OpenBundle<a: UInt<1>, b: Probe<UInt<1>>>, !firrtl.const.OpenVec<2, const.OpenBundle<s: String>>,
+                       !firrtl.OpenBundle<a: UInt<1>>, !firrtl.OpenVec<2, SInt<2>>, !firrtl.OpenBundle<>)
 
 // CHECK-LABEL: "test.properties"
 // CHECK-SAME: !firrtl.Integer, !firrtl.String, !firrtl.Bool, !firrtl.Double, !firrtl.Path, !firrtl.AnyRef
