@@ -97,22 +97,22 @@ cloneInstanceWithInsertedPorts(Operation *op,
     oldDirs.push_back(BoolAttr::get(context, isOut));
 
   SmallVector<Type> types;
-  for (auto attr : detail::insertElements(oldTypes, ports, [](auto &port) {
+  for (auto attr : firrtl::detail::insertElements(oldTypes, ports, [](auto &port) {
          return Attribute(TypeAttr::get(port.type));
        }))
     types.push_back(cast<TypeAttr>(attr).getValue());
   SmallVector<bool> dirs;
-  for (auto attr : detail::insertElements(oldDirs, ports, [&](auto &port) {
+  for (auto attr : firrtl::detail::insertElements(oldDirs, ports, [&](auto &port) {
          return Attribute(BoolAttr::get(context, port.isOutput()));
        }))
     dirs.push_back(cast<BoolAttr>(attr).getValue());
   auto names = ArrayAttr::get(
       context,
-      detail::insertElements(instance.getPortNamesAttr().getValue(), ports,
+      firrtl::detail::insertElements(instance.getPortNamesAttr().getValue(), ports,
                              [](auto &port) { return Attribute(port.name); }));
-  auto domains = detail::insertDomainInfo(context, instance.getDomainInfoAttr(),
+  auto domains = firrtl::detail::insertDomainInfo(context, instance.getDomainInfoAttr(),
                                           numOld, ports);
-  auto annos = detail::insertPortAnnotations(
+  auto annos = firrtl::detail::insertPortAnnotations(
       context, instance.getPortAnnotationsAttr(), numOld, ports);
   return cloneWithPorts(op, types, dirs, names, domains, annos);
 }
@@ -134,10 +134,10 @@ static Operation *cloneInstanceWithErasedPorts(Operation *op,
     dirs.push_back(instance.getPortDirections()[i]);
   }
   auto names =
-      detail::eraseElements(context, instance.getPortNamesAttr(), erasures);
-  auto domains = detail::eraseDomainInfo(context, instance.getDomainInfoAttr(),
+      firrtl::detail::eraseElements(context, instance.getPortNamesAttr(), erasures);
+  auto domains = firrtl::detail::eraseDomainInfo(context, instance.getDomainInfoAttr(),
                                          numOld, erasures);
-  auto annos = detail::eraseElements(context, instance.getPortAnnotationsAttr(),
+  auto annos = firrtl::detail::eraseElements(context, instance.getPortAnnotationsAttr(),
                                      erasures);
   return cloneWithPorts(op, types, dirs, names, domains, annos);
 }
@@ -146,7 +146,8 @@ static Operation *cloneInstanceWithErasedPorts(Operation *op,
 static LogicalResult verifyInstancePortAttrs(Operation *op) {
   auto instance = cast<FInstanceLike>(op);
   size_t numPorts = op->getNumResults();
-  auto check = [&](StringRef name, size_t size, bool mayBeEmpty) {
+  auto check = [&](StringRef name, size_t size,
+                   bool mayBeEmpty) -> LogicalResult {
     if (size == numPorts || (mayBeEmpty && size == 0))
       return success();
     return op->emitOpError("'")
@@ -252,8 +253,8 @@ static void printNameKind(OpAsmPrinter &p, NameKindEnum kind) {
 /// Parse the ports and add them as result types and port attributes.
 static ParseResult parseInstancePorts(OpAsmParser &parser,
                                       OperationState &result) {
-  SmallVector<detail::ParsedPort> ports;
-  if (detail::parsePortList(parser, /*hasSSANames=*/false, ports))
+  SmallVector<firrtl::detail::ParsedPort> ports;
+  if (firrtl::detail::parsePortList(parser, /*hasSSANames=*/false, ports))
     return failure();
   for (auto &port : ports) {
     if (port.sym)
@@ -261,14 +262,14 @@ static ParseResult parseInstancePorts(OpAsmParser &parser,
                               "instance ports cannot have symbols");
     result.addTypes(port.type);
   }
-  detail::addPortAttributes(result, ports, /*withTypesAndSymbols=*/false);
+  firrtl::detail::addPortAttributes(result, ports, /*withTypesAndSymbols=*/false);
   return success();
 }
 
 static void printInstancePorts(OpAsmPrinter &p, Operation *op) {
   auto instance = cast<FInstanceLike>(op);
   SmallVector<Type> types(op->getResultTypes());
-  detail::printPortList(p, op, instance.getPortDirections(),
+  firrtl::detail::printPortList(p, op, instance.getPortDirections(),
                         instance.getPortNamesAttr(), types, {},
                         instance.getDomainInfoAttr(),
                         instance.getPortAnnotationsAttr(), {}, {});
@@ -441,7 +442,7 @@ ArrayAttr InstanceOp::getReferencedModuleNamesAttr() {
   return ArrayAttr::get(getContext(), {getModuleNameAttr().getAttr()});
 }
 
-FModuleLike InstanceOp::getReferencedModule(SymbolTable &symbolTable) {
+FModuleLike InstanceOp::getReferencedModule(::mlir::SymbolTable &symbolTable) {
   return dyn_cast_or_null<FModuleLike>(symbolTable.lookup(getModuleName()));
 }
 
@@ -499,7 +500,7 @@ void InstanceChoiceOp::build(
   SmallVector<Attribute> moduleNames = {
       FlatSymbolRefAttr::get(defaultModule.getModuleNameAttr())};
   SmallVector<Attribute> caseNames;
-  for (auto &[caseName, module] : alternatives) {
+  for (auto [caseName, module] : alternatives) {
     caseNames.push_back(caseName);
     moduleNames.push_back(FlatSymbolRefAttr::get(module.getModuleNameAttr()));
   }

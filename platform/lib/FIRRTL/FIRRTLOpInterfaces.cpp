@@ -34,21 +34,21 @@ size_t firrtl::getNumPorts(Operation *op) {
 // Reading ports
 //===----------------------------------------------------------------------===//
 
-ArrayAttr detail::getAnnotationsAttrForPort(Operation *op, size_t index) {
+ArrayAttr firrtl::detail::getAnnotationsAttrForPort(Operation *op, size_t index) {
   auto annos = getArrayAttr(op, "portAnnotations");
   if (!annos || annos.empty())
     return emptyArray(op->getContext());
   return cast<ArrayAttr>(annos[index]);
 }
 
-ArrayAttr detail::getDomainInfoAttrForPort(Operation *op, size_t index) {
+ArrayAttr firrtl::detail::getDomainInfoAttrForPort(Operation *op, size_t index) {
   auto info = getArrayAttr(op, "domainInfo");
   if (!info || info.empty())
     return emptyArray(op->getContext());
   return cast<ArrayAttr>(info[index]);
 }
 
-hw::InnerSymAttr detail::getPortSymbolAttr(Operation *op, size_t index) {
+hw::InnerSymAttr firrtl::detail::getPortSymbolAttr(Operation *op, size_t index) {
   auto syms = getArrayAttr(op, "portSymbols");
   if (!syms || syms.empty())
     return {};
@@ -58,7 +58,7 @@ hw::InnerSymAttr detail::getPortSymbolAttr(Operation *op, size_t index) {
   return sym;
 }
 
-void detail::setPortSymbols(Operation *op, ArrayRef<Attribute> syms) {
+void firrtl::detail::setPortSymbols(Operation *op, ArrayRef<Attribute> syms) {
   auto *context = op->getContext();
   bool any = llvm::any_of(syms, [](Attribute attr) {
     auto sym = dyn_cast_or_null<hw::InnerSymAttr>(attr);
@@ -76,7 +76,7 @@ void detail::setPortSymbols(Operation *op, ArrayRef<Attribute> syms) {
   op->setAttr("portSymbols", ArrayAttr::get(context, full));
 }
 
-void detail::setPortSymbolAttr(Operation *op, size_t index,
+void firrtl::detail::setPortSymbolAttr(Operation *op, size_t index,
                                hw::InnerSymAttr sym) {
   size_t numPorts = getNumPorts(op);
   NORVEX_ASSERT(index < numPorts, "port index out of range");
@@ -90,7 +90,7 @@ void detail::setPortSymbolAttr(Operation *op, size_t index,
   setPortSymbols(op, syms);
 }
 
-PortInfo detail::getPort(Operation *op, size_t index) {
+PortInfo firrtl::detail::getPort(Operation *op, size_t index) {
   auto module = cast<FModuleLike>(op);
   auto domains = module.getDomainInfoAttrForPort(index);
   return PortInfo(module.getPortNameAttr(index), module.getPortType(index),
@@ -101,7 +101,7 @@ PortInfo detail::getPort(Operation *op, size_t index) {
                   domains.empty() ? Attribute() : Attribute(domains));
 }
 
-SmallVector<PortInfo> detail::getPorts(Operation *op) {
+SmallVector<PortInfo> firrtl::detail::getPorts(Operation *op) {
   SmallVector<PortInfo> ports;
   size_t numPorts = cast<FModuleLike>(op).getNumPorts();
   ports.reserve(numPorts);
@@ -128,7 +128,7 @@ sortInsertions(ArrayRef<std::pair<unsigned, PortInfo>> ports,
 }
 
 SmallVector<unsigned>
-detail::getPortIndexMapAfterInsert(size_t numOldPorts,
+firrtl::detail::getPortIndexMapAfterInsert(size_t numOldPorts,
                                    ArrayRef<unsigned> insertionIndices) {
   SmallVector<unsigned> map(numOldPorts);
   size_t inserted = 0;
@@ -153,7 +153,7 @@ static SmallVector<unsigned> getPortIndexMapAfterErase(
   return map;
 }
 
-ArrayAttr detail::remapDomainIndices(MLIRContext *context, Attribute domains,
+ArrayAttr firrtl::detail::remapDomainIndices(MLIRContext *context, Attribute domains,
                                      ArrayRef<unsigned> map) {
   auto array = dyn_cast_or_null<ArrayAttr>(domains);
   if (!array || array.empty())
@@ -171,7 +171,7 @@ ArrayAttr detail::remapDomainIndices(MLIRContext *context, Attribute domains,
 }
 
 SmallVector<Attribute>
-detail::insertElements(ArrayRef<Attribute> old,
+firrtl::detail::insertElements(ArrayRef<Attribute> old,
                        ArrayRef<std::pair<unsigned, PortInfo>> ports,
                        function_ref<Attribute(const PortInfo &)> get) {
   auto sorted = sortInsertions(ports, old.size());
@@ -193,7 +193,7 @@ static bool hasDomains(const PortInfo &port) {
   return domains && !domains.empty();
 }
 
-ArrayAttr detail::insertDomainInfo(
+ArrayAttr firrtl::detail::insertDomainInfo(
     MLIRContext *context, ArrayAttr oldInfo, size_t numOldPorts,
     ArrayRef<std::pair<unsigned, PortInfo>> ports) {
   bool oldEmpty = !oldInfo || oldInfo.empty();
@@ -218,7 +218,7 @@ ArrayAttr detail::insertDomainInfo(
   return ArrayAttr::get(context, result);
 }
 
-ArrayAttr detail::eraseDomainInfo(MLIRContext *context, ArrayAttr oldInfo,
+ArrayAttr firrtl::detail::eraseDomainInfo(MLIRContext *context, ArrayAttr oldInfo,
                                   size_t numOldPorts,
                                   const llvm::BitVector &erasures) {
   if (!oldInfo || oldInfo.empty())
@@ -231,7 +231,7 @@ ArrayAttr detail::eraseDomainInfo(MLIRContext *context, ArrayAttr oldInfo,
   return ArrayAttr::get(context, result);
 }
 
-ArrayAttr detail::insertPortAnnotations(
+ArrayAttr firrtl::detail::insertPortAnnotations(
     MLIRContext *context, ArrayAttr oldAnnos, size_t numOldPorts,
     ArrayRef<std::pair<unsigned, PortInfo>> ports) {
   bool oldEmpty = !oldAnnos || oldAnnos.empty();
@@ -250,7 +250,7 @@ ArrayAttr detail::insertPortAnnotations(
                         }));
 }
 
-ArrayAttr detail::eraseElements(MLIRContext *context, ArrayAttr array,
+ArrayAttr firrtl::detail::eraseElements(MLIRContext *context, ArrayAttr array,
                                 const llvm::BitVector &erasures) {
   if (!array || array.empty())
     return array ? array : emptyArray(context);
@@ -272,7 +272,7 @@ static Block *getBodyBlock(Operation *op) {
   return &op->getRegion(0).front();
 }
 
-void detail::insertPorts(Operation *op,
+void firrtl::detail::insertPorts(Operation *op,
                          ArrayRef<std::pair<unsigned, PortInfo>> ports) {
   if (ports.empty())
     return;
@@ -333,7 +333,7 @@ void detail::insertPorts(Operation *op,
   }
 }
 
-void detail::erasePorts(Operation *op, const llvm::BitVector &portIndices) {
+void firrtl::detail::erasePorts(Operation *op, const llvm::BitVector &portIndices) {
   if (portIndices.none())
     return;
   auto module = cast<FModuleLike>(op);
@@ -381,7 +381,7 @@ void detail::erasePorts(Operation *op, const llvm::BitVector &portIndices) {
 // Instance-like use replacement
 //===----------------------------------------------------------------------===//
 
-void detail::replaceUsesAfterInsert(
+void firrtl::detail::replaceUsesAfterInsert(
     Operation *oldOp, Operation *newOp,
     ArrayRef<std::pair<unsigned, PortInfo>> ports) {
   size_t numOld = oldOp->getNumResults();
@@ -394,7 +394,7 @@ void detail::replaceUsesAfterInsert(
     oldOp->getResult(i).replaceAllUsesWith(newOp->getResult(map[i]));
 }
 
-void detail::replaceUsesAfterErase(Operation *oldOp, Operation *newOp,
+void firrtl::detail::replaceUsesAfterErase(Operation *oldOp, Operation *newOp,
                                    const llvm::BitVector &erasures) {
   auto map = getPortIndexMapAfterErase(oldOp->getNumResults(), erasures);
   for (size_t i = 0, e = oldOp->getNumResults(); i < e; ++i)
@@ -452,7 +452,7 @@ static LogicalResult verifyPortAnnotations(Operation *op, ArrayAttr annos,
   return success();
 }
 
-LogicalResult detail::verifyModuleLikeOp(Operation *op) {
+LogicalResult firrtl::detail::verifyModuleLikeOp(Operation *op) {
   auto module = cast<FModuleLike>(op);
   auto types = module.getPortTypesAttr();
   auto names = module.getPortNamesAttr();
@@ -512,7 +512,7 @@ LogicalResult detail::verifyModuleLikeOp(Operation *op) {
   return success();
 }
 
-LogicalResult detail::verifyForceableOp(Operation *op) {
+LogicalResult firrtl::detail::verifyForceableOp(Operation *op) {
   auto forceable = cast<Forceable>(op);
   if (!forceable.isForceable()) {
     if (op->getNumResults() != 1)
@@ -533,7 +533,7 @@ LogicalResult detail::verifyForceableOp(Operation *op) {
   return success();
 }
 
-ClassType detail::getInstanceTypeForClassLike(Operation *op) {
+ClassType firrtl::detail::getInstanceTypeForClassLike(Operation *op) {
   auto module = cast<FModuleLike>(op);
   SmallVector<ClassElement> elements;
   for (size_t i = 0, e = module.getNumPorts(); i < e; ++i)

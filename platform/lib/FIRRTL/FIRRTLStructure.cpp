@@ -16,7 +16,7 @@ using namespace norvex::firrtl;
 // Port lists
 //===----------------------------------------------------------------------===//
 
-ParseResult detail::parsePortList(OpAsmParser &parser, bool hasSSANames,
+ParseResult firrtl::detail::parsePortList(OpAsmParser &parser, bool hasSSANames,
                                   SmallVectorImpl<ParsedPort> &ports) {
   auto *context = parser.getContext();
   auto parsePort = [&]() -> ParseResult {
@@ -89,7 +89,7 @@ ParseResult detail::parsePortList(OpAsmParser &parser, bool hasSSANames,
                                         parsePort);
 }
 
-void detail::printPortList(OpAsmPrinter &p, Operation *op,
+void firrtl::detail::printPortList(OpAsmPrinter &p, Operation *op,
                            ArrayRef<bool> directions, ArrayAttr names,
                            ArrayRef<Type> types, ArrayAttr symbols,
                            ArrayAttr domainInfo, ArrayAttr annotations,
@@ -148,7 +148,7 @@ void detail::printPortList(OpAsmPrinter &p, Operation *op,
   p << ')';
 }
 
-void detail::addPortAttributes(OperationState &state,
+void firrtl::detail::addPortAttributes(OperationState &state,
                                ArrayRef<ParsedPort> ports,
                                bool withTypesAndSymbols) {
   auto *context = state.getContext();
@@ -185,9 +185,9 @@ void detail::addPortAttributes(OperationState &state,
 /// The seven port attributes of a module-like built from port records.
 static void addPortAttributes(OpBuilder &builder, OperationState &state,
                               ArrayRef<PortInfo> ports) {
-  SmallVector<detail::ParsedPort> parsed;
+  SmallVector<firrtl::detail::ParsedPort> parsed;
   for (auto &port : ports) {
-    detail::ParsedPort p(port.loc);
+    firrtl::detail::ParsedPort p(port.loc);
     p.name = port.name;
     p.type = port.type;
     p.direction = port.direction;
@@ -196,7 +196,7 @@ static void addPortAttributes(OpBuilder &builder, OperationState &state,
     p.annotations = port.annotations.getArrayAttr();
     parsed.push_back(p);
   }
-  detail::addPortAttributes(state, parsed);
+  firrtl::detail::addPortAttributes(state, parsed);
 }
 
 //===----------------------------------------------------------------------===//
@@ -213,7 +213,7 @@ struct ModuleHeader {
 
 static StringRef getVisibilityKeyword(Operation *op) {
   if (auto vis = op->getAttrOfType<StringAttr>(
-          SymbolTable::getVisibilityAttrName()))
+          ::mlir::SymbolTable::getVisibilityAttrName()))
     if (vis.getValue() != "public")
       return vis.getValue();
   return {};
@@ -223,13 +223,13 @@ static StringRef getVisibilityKeyword(Operation *op) {
 static ParseResult parseModuleHeader(OpAsmParser &parser,
                                      OperationState &result,
                                      const ModuleHeader &header,
-                                     SmallVectorImpl<detail::ParsedPort> &ports) {
+                                     SmallVectorImpl<firrtl::detail::ParsedPort> &ports) {
   auto *context = parser.getContext();
   StringRef visibility;
   if (succeeded(parser.parseOptionalKeyword(
           &visibility, {"private", "nested", "public"}))) {
     if (visibility != "public")
-      result.addAttribute(SymbolTable::getVisibilityAttrName(),
+      result.addAttribute(::mlir::SymbolTable::getVisibilityAttrName(),
                           StringAttr::get(context, visibility));
   }
   if (header.hasConvention) {
@@ -239,12 +239,12 @@ static ParseResult parseModuleHeader(OpAsmParser &parser,
     result.addAttribute("convention", ConventionAttr::get(context, convention));
   }
   StringAttr name;
-  if (parser.parseSymbolName(name, SymbolTable::getSymbolAttrName(),
+  if (parser.parseSymbolName(name, ::mlir::SymbolTable::getSymbolAttrName(),
                              result.attributes))
     return failure();
-  if (detail::parsePortList(parser, header.hasBody, ports))
+  if (firrtl::detail::parsePortList(parser, header.hasBody, ports))
     return failure();
-  detail::addPortAttributes(result, ports);
+  firrtl::detail::addPortAttributes(result, ports);
   return success();
 }
 
@@ -263,7 +263,7 @@ static void printModuleHeader(OpAsmPrinter &p, FModuleLike module,
   Block::BlockArgListType args;
   if (header.hasBody && op->getNumRegions() && !op->getRegion(0).empty())
     args = op->getRegion(0).front().getArguments();
-  detail::printPortList(p, op, module.getPortDirections(),
+  firrtl::detail::printPortList(p, op, module.getPortDirections(),
                         module.getPortNamesAttr(), types,
                         module.getPortSymbolsAttr(), module.getDomainInfoAttr(),
                         module.getPortAnnotationsAttr(),
@@ -302,7 +302,7 @@ static ParseResult parseModuleTrailer(OpAsmParser &parser,
 static SmallVector<StringRef> getModuleElidedAttrs(Operation *op,
                                                    ArrayRef<StringRef> extra) {
   SmallVector<StringRef> elided = {
-      SymbolTable::getSymbolAttrName(), SymbolTable::getVisibilityAttrName(),
+      ::mlir::SymbolTable::getSymbolAttrName(), ::mlir::SymbolTable::getVisibilityAttrName(),
       "convention",     "layers",        "portDirections",
       "portNames",      "portTypes",     "portAnnotations",
       "portSymbols",    "portLocations", "domainInfo"};
@@ -354,7 +354,7 @@ static ParseResult parseParametersClause(OpAsmParser &parser,
 
 /// Add the body region, with block arguments for the ports.
 static ParseResult parseModuleBody(OpAsmParser &parser, OperationState &result,
-                                   ArrayRef<detail::ParsedPort> ports) {
+                                   ArrayRef<firrtl::detail::ParsedPort> ports) {
   SmallVector<OpAsmParser::Argument> args;
   for (auto &port : ports)
     args.push_back(port.arg);
@@ -401,7 +401,7 @@ static void addBodyWithPorts(OperationState &state, ArrayRef<PortInfo> ports) {
 static void addModuleCommon(OpBuilder &builder, OperationState &state,
                             StringAttr name, ArrayRef<PortInfo> ports,
                             ArrayAttr annotations, ArrayAttr layers) {
-  state.addAttribute(SymbolTable::getSymbolAttrName(), name);
+  state.addAttribute(::mlir::SymbolTable::getSymbolAttrName(), name);
   state.addAttribute("annotations",
                      annotations ? annotations : builder.getArrayAttr({}));
   state.addAttribute("layers", layers ? layers : builder.getArrayAttr({}));
@@ -421,9 +421,9 @@ void CircuitOp::build(OpBuilder &builder, OperationState &state,
   body->push_back(new Block());
 }
 
-FModuleLike CircuitOp::getMainModule(SymbolTable *symbolTable) {
+FModuleLike CircuitOp::getMainModule(::mlir::SymbolTable *symbolTable) {
   Operation *op = symbolTable ? symbolTable->lookup(getName())
-                              : SymbolTable::lookupSymbolIn(
+                              : ::mlir::SymbolTable::lookupSymbolIn(
                                     getOperation(), getNameAttr());
   return dyn_cast_or_null<FModuleLike>(op);
 }
@@ -491,7 +491,7 @@ void FModuleOp::build(OpBuilder &builder, OperationState &state,
 }
 
 ParseResult FModuleOp::parse(OpAsmParser &parser, OperationState &result) {
-  SmallVector<detail::ParsedPort> ports;
+  SmallVector<firrtl::detail::ParsedPort> ports;
   if (parseModuleHeader(parser, result, {/*hasConvention=*/true,
                                          /*hasBody=*/true},
                         ports) ||
@@ -541,7 +541,7 @@ void FExtModuleOp::build(OpBuilder &builder, OperationState &state,
 }
 
 ParseResult FExtModuleOp::parse(OpAsmParser &parser, OperationState &result) {
-  SmallVector<detail::ParsedPort> ports;
+  SmallVector<firrtl::detail::ParsedPort> ports;
   if (parseModuleHeader(parser, result, {true, false}, ports) ||
       parseOptionalAttrClause<StringAttr>(parser, result, "defname",
                                           "defname") ||
@@ -590,7 +590,7 @@ void FIntModuleOp::build(OpBuilder &builder, OperationState &state,
 }
 
 ParseResult FIntModuleOp::parse(OpAsmParser &parser, OperationState &result) {
-  SmallVector<detail::ParsedPort> ports;
+  SmallVector<firrtl::detail::ParsedPort> ports;
   StringAttr intrinsic;
   if (parseModuleHeader(parser, result, {false, false}, ports) ||
       parser.parseKeyword("intrinsic") || parser.parseAttribute(intrinsic))
@@ -666,7 +666,7 @@ static const MemModuleField memModuleFields[] = {
 };
 
 ParseResult FMemModuleOp::parse(OpAsmParser &parser, OperationState &result) {
-  SmallVector<detail::ParsedPort> ports;
+  SmallVector<firrtl::detail::ParsedPort> ports;
   if (parseModuleHeader(parser, result, {false, false}, ports) ||
       parser.parseLess())
     return failure();
@@ -777,7 +777,7 @@ ClassOp ClassOp::create(OpBuilder &builder, Location loc, StringAttr name,
 }
 
 ParseResult ClassOp::parse(OpAsmParser &parser, OperationState &result) {
-  SmallVector<detail::ParsedPort> ports;
+  SmallVector<firrtl::detail::ParsedPort> ports;
   if (parseModuleHeader(parser, result, {false, true}, ports) ||
       parseModuleTrailer(parser, result) ||
       parseModuleBody(parser, result, ports))
@@ -804,9 +804,6 @@ void ClassOp::getAsmBlockArgumentNames(Region &region,
 
 bool ClassOp::canDiscardOnUseEmpty() { return false; }
 
-ClassType ClassOp::getInstanceType() {
-  return detail::getInstanceTypeForClassLike(*this);
-}
 
 void ExtClassOp::build(OpBuilder &builder, OperationState &state,
                        StringAttr name, ArrayRef<PortInfo> ports) {
@@ -814,7 +811,7 @@ void ExtClassOp::build(OpBuilder &builder, OperationState &state,
 }
 
 ParseResult ExtClassOp::parse(OpAsmParser &parser, OperationState &result) {
-  SmallVector<detail::ParsedPort> ports;
+  SmallVector<firrtl::detail::ParsedPort> ports;
   if (parseModuleHeader(parser, result, {false, false}, ports) ||
       parseOptionalAttrClause<ArrayAttr>(parser, result, "layers", "layers") ||
       parseModuleTrailer(parser, result))
@@ -833,30 +830,55 @@ LogicalResult ExtClassOp::verify() { return verifyClassLikePorts(*this); }
 
 bool ExtClassOp::canDiscardOnUseEmpty() { return false; }
 
-ClassType ExtClassOp::getInstanceType() {
-  return detail::getInstanceTypeForClassLike(*this);
-}
 
 //===----------------------------------------------------------------------===//
 // LayerOp
 //===----------------------------------------------------------------------===//
 
-static ParseResult parseLayerConvention(OpAsmParser &parser,
-                                        LayerConventionAttr &attr) {
+ParseResult LayerOp::parse(OpAsmParser &parser, OperationState &result) {
+  StringAttr name;
   StringRef keyword;
+  if (parser.parseSymbolName(name, ::mlir::SymbolTable::getSymbolAttrName(),
+                             result.attributes))
+    return failure();
   auto loc = parser.getCurrentLocation();
   if (parser.parseKeyword(&keyword))
     return failure();
   auto convention = symbolizeLayerConvention(keyword);
   if (!convention)
     return parser.emitError(loc, "expected 'bind' or 'inline'");
-  attr = LayerConventionAttr::get(parser.getContext(), *convention);
+  result.addAttribute("convention", LayerConventionAttr::get(
+                                        parser.getContext(), *convention));
+  if (succeeded(parser.parseOptionalKeyword("outputFile"))) {
+    hw::OutputFileAttr file;
+    if (parser.parseAttribute(file))
+      return failure();
+    result.addAttribute("output_file", file);
+  }
+  if (parser.parseOptionalAttrDictWithKeyword(result.attributes))
+    return failure();
+  Region *body = result.addRegion();
+  if (parser.parseRegion(*body))
+    return failure();
+  if (body->empty())
+    body->push_back(new Block());
   return success();
 }
 
-static void printLayerConvention(OpAsmPrinter &p, Operation *,
-                                 LayerConventionAttr attr) {
-  p << stringifyLayerConvention(attr.getValue());
+void LayerOp::print(OpAsmPrinter &p) {
+  p << ' ';
+  p.printSymbolName(getSymName());
+  p << ' ' << stringifyLayerConvention(getConvention());
+  if (auto file = getOutputFileAttr()) {
+    p << " outputFile ";
+    p.printAttribute(file);
+  }
+  p.printOptionalAttrDictWithKeyword(
+      (*this)->getAttrDictionary().getValue(),
+      {::mlir::SymbolTable::getSymbolAttrName(), "convention", "output_file"});
+  p << ' ';
+  p.printRegion(getBody(), /*printEntryBlockArgs=*/false,
+                /*printBlockTerminators=*/false, /*printEmptyBlock=*/true);
 }
 
 void LayerOp::build(OpBuilder &builder, OperationState &state, StringAttr name,
@@ -887,7 +909,7 @@ RegionKind OptionOp::getRegionKind(unsigned index) {
 
 OptionCaseOp OptionOp::lookupCase(StringRef name) {
   return dyn_cast_or_null<OptionCaseOp>(
-      SymbolTable::lookupSymbolIn(getOperation(), name));
+      ::mlir::SymbolTable::lookupSymbolIn(getOperation(), name));
 }
 
 //===----------------------------------------------------------------------===//
@@ -896,7 +918,7 @@ OptionCaseOp OptionOp::lookupCase(StringRef name) {
 
 ParseResult DomainOp::parse(OpAsmParser &parser, OperationState &result) {
   StringAttr name;
-  if (parser.parseSymbolName(name, SymbolTable::getSymbolAttrName(),
+  if (parser.parseSymbolName(name, ::mlir::SymbolTable::getSymbolAttrName(),
                              result.attributes))
     return failure();
   SmallVector<Attribute> fields;
@@ -930,5 +952,5 @@ void DomainOp::print(OpAsmPrinter &p) {
   });
   p << ')';
   p.printOptionalAttrDictWithKeyword((*this)->getAttrDictionary().getValue(),
-                                     {SymbolTable::getSymbolAttrName(), "fields"});
+                                     {::mlir::SymbolTable::getSymbolAttrName(), "fields"});
 }

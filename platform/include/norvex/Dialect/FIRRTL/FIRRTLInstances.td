@@ -5,6 +5,8 @@
 
 include "norvex/Dialect/FIRRTL/FIRRTLDialect.td"
 include "norvex/Dialect/FIRRTL/FIRRTLOpInterfaces.td"
+include "norvex/Dialect/HW/HWAttributes.td"
+include "norvex/Dialect/HW/HWOpInterfaces.td"
 include "norvex/Dialect/HW/HWOpInterfaces.td"
 include "mlir/IR/OpAsmInterface.td"
 include "mlir/IR/SymbolInterfaces.td"
@@ -33,7 +35,7 @@ def InstanceOp : FIRRTLOp<"instance", [
     StrAttr:$name,
     NameKindEnumAttr:$nameKind), InstancePortAttributes, (ins
     DefaultValuedAttr<AnnotationArrayAttr, "{}">:$annotations,
-    DefaultValuedAttr<SymbolRefArrayAttr, "{}">:$layers,
+    DefaultValuedAttr<LayerArrayAttr, "{}">:$layers,
     UnitAttr:$lowerToBind,
     UnitAttr:$doNotPrint,
     OptionalAttr<InnerSymAttr>:$inner_sym));
@@ -104,7 +106,7 @@ def InstanceChoiceOp : FIRRTLOp<"instancechoice", [
     StrAttr:$name,
     NameKindEnumAttr:$nameKind), InstancePortAttributes, (ins
     DefaultValuedAttr<AnnotationArrayAttr, "{}">:$annotations,
-    DefaultValuedAttr<SymbolRefArrayAttr, "{}">:$layers,
+    DefaultValuedAttr<LayerArrayAttr, "{}">:$layers,
     OptionalAttr<FlatSymbolRefAttr>:$instanceMacro,
     OptionalAttr<InnerSymAttr>:$inner_sym));
   let results = (outs Variadic<AnyType>:$results);
@@ -129,8 +131,7 @@ def InstanceChoiceOp : FIRRTLOp<"instancechoice", [
     // From the default module and (case, module) alternatives; ports are the
     // default module's.
     OpBuilder<(ins "::norvex::firrtl::FModuleLike":$defaultModule,
-                   "::llvm::ArrayRef<std::pair<::mlir::SymbolRefAttr,
-                        ::norvex::firrtl::FModuleLike>>":$alternatives,
+                   "::llvm::ArrayRef<std::pair<::mlir::SymbolRefAttr, ::norvex::firrtl::FModuleLike>>":$alternatives,
                    "::llvm::StringRef":$name,
                    CArg<"::norvex::firrtl::NameKindEnum",
                         "::norvex::firrtl::NameKindEnum::InterestingName">:$nameKind,

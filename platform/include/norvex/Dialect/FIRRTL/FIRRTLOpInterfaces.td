@@ -15,6 +15,10 @@ include "norvex/Support/InstanceGraphInterface.td"
 def AnnotationArrayAttr
     : TypedArrayAttrBase<DictionaryAttr, "array of annotations">;
 // A "portAnnotations" attribute: empty, or one annotation array per port.
+// An array of layer references (SymbolRefAttr), defaulting to empty.
+def LayerArrayAttr : TypedArrayAttrBase<SymbolRefAttr, "array of layers"> {
+  let constBuilderCall = "$_builder.getArrayAttr($0)";
+}
 def PortAnnotationsAttr
     : TypedArrayAttrBase<AnnotationArrayAttr, "per-port annotation arrays">;
 

@@ -5,9 +5,14 @@
 
 include "norvex/Dialect/FIRRTL/FIRRTLDialect.td"
 include "norvex/Dialect/FIRRTL/FIRRTLOpInterfaces.td"
+include "norvex/Dialect/HW/HWAttributes.td"
+include "norvex/Dialect/HW/HWOpInterfaces.td"
 include "mlir/IR/OpAsmInterface.td"
 include "mlir/IR/RegionKindInterface.td"
 include "mlir/IR/SymbolInterfaces.td"
+
+// "parameters" of external and intrinsic modules and generic intrinsics.
+def ParamDeclArrayAttr : TypedArrayAttrBase<ParamDeclAttr, "parameter array">;
 
 //===----------------------------------------------------------------------===//
 // Circuit
@@ -71,7 +76,7 @@ defvar ModuleCommonAttributes = (ins
   SymbolNameAttr:$sym_name,
   OptionalAttr<StrAttr>:$sym_visibility,
   DefaultValuedAttr<AnnotationArrayAttr, "{}">:$annotations,
-  DefaultValuedAttr<SymbolRefArrayAttr, "{}">:$layers);
+  DefaultValuedAttr<LayerArrayAttr, "{}">:$layers);
 
 class FIRRTLModuleLike<string mnemonic, list<Trait> traits = []>
     : FIRRTLOp<mnemonic, traits # [
@@ -113,7 +118,7 @@ def FExtModuleOp : FIRRTLModuleLike<"extmodule"> {
     ConventionAttr:$convention,
     OptionalAttr<StrAttr>:$defname,
     DefaultValuedAttr<ParamDeclArrayAttr, "{}">:$parameters,
-    DefaultValuedAttr<SymbolRefArrayAttr, "{}">:$knownLayers), PortAttributes);
+    DefaultValuedAttr<LayerArrayAttr, "{}">:$knownLayers), PortAttributes);
   let builders = [
     OpBuilder<(ins "::mlir::StringAttr":$name,
                    "::norvex::firrtl::ConventionAttr":$convention,
@@ -239,11 +244,7 @@ def LayerOp : FIRRTLOp<"layer", [
     LayerConventionAttr:$convention,
     OptionalAttr<OutputFileAttr>:$output_file);
   let regions = (region SizedRegion<1>:$body);
-  let assemblyFormat = [{
-    $sym_name custom<LayerConvention>($convention)
-    (`outputFile` qualified($output_file)^)?
-    attr-dict-with-keyword $body
-  }];
+  let hasCustomAssemblyFormat = 1;
   let skipDefaultBuilders = 1;
   let builders = [
     OpBuilder<(ins "::mlir::StringAttr":$name,
