@@ -16,6 +16,29 @@
 #include "norvex/Dialect/FIRRTL/FIRRTLOpInterfaces.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLTypes.h"
 #include "norvex/Dialect/HW/HWOps.h"
+#include "norvex/Support/Assert.h"
+
+namespace norvex::firrtl {
+// Operand and result type constraints of the declaration, statement and
+// sub-element ops (all look through type aliases).
+bool isFIRRTLValueType(mlir::Type type);
+bool isBaseValueType(mlir::Type type);
+bool isPassiveValueType(mlir::Type type);
+bool isClockValueType(mlir::Type type);
+bool isUInt1ValueType(mlir::Type type);
+bool isUIntValueType(mlir::Type type);
+bool isAnalogValueType(mlir::Type type);
+bool isRefValueType(mlir::Type type);
+bool isRWProbeValueType(mlir::Type type);
+bool isDomainValueType(mlir::Type type);
+bool isPropertyValueType(mlir::Type type);
+bool isEnumValueType(mlir::Type type);
+bool isBundleValueType(mlir::Type type);
+bool isVectorValueType(mlir::Type type);
+bool isOpenBundleValueType(mlir::Type type);
+bool isOpenVectorValueType(mlir::Type type);
+bool isSubstitutionValueType(mlir::Type type);
+} // namespace norvex::firrtl
 
 #define GET_OP_CLASSES
 #include "norvex/Dialect/FIRRTL/FIRRTL.h.inc"
