@@ -110,7 +110,7 @@ static ParseResult parseSymClause(OpAsmParser &parser,
   if (failed(parser.parseOptionalKeyword("sym")))
     return success();
   hw::InnerSymAttr sym;
-  if (parser.parseCustomAttributeWithFallback(sym))
+  if (hw::parseInnerSym(parser, sym))
     return failure();
   result.addAttribute("inner_sym", sym);
   return success();
@@ -141,7 +141,7 @@ static void printSymClause(OpAsmPrinter &p, Operation *op) {
   if (!sym || sym.empty())
     return;
   p << " sym ";
-  p.printStrippedAttrOrType(sym);
+  hw::printInnerSym(p, sym);
 }
 
 static void printAnnotationsClause(OpAsmPrinter &p, Operation *op,
@@ -153,14 +153,14 @@ static void printAnnotationsClause(OpAsmPrinter &p, Operation *op,
   p.printAttribute(annotations);
 }
 
-/// The name string and the clauses selected by `clauses`, in their fixed
-/// order. Domains are printed by the wire itself between sym and annotations.
-static void printDeclHead(OpAsmPrinter &p, Operation *op, unsigned clauses,
-                          function_ref<void()> beforeAnnotations = {}) {
+/// The name string right after the op name.
+static void printDeclHead(OpAsmPrinter &p, Operation *op) {
   p << ' ';
   p.printString(op->getAttrOfType<StringAttr>("name").getValue());
 }
 
+/// The clauses selected by `clauses`, in their fixed order; the wire prints
+/// its domains between the symbol and the annotations.
 static void printDeclClauses(OpAsmPrinter &p, Operation *op, unsigned clauses,
                              function_ref<void()> beforeAnnotations = {}) {
   if (clauses & ClauseNameKind)
@@ -306,7 +306,7 @@ ParseResult WireOp::parse(OpAsmParser &parser, OperationState &result) {
 }
 
 void WireOp::print(OpAsmPrinter &p) {
-  printDeclHead(p, *this, 0);
+  printDeclHead(p, *this);
   printDeclClauses(p, *this,
                    ClauseNameKind | ClauseForceable | ClauseSym |
                        ClauseAnnotations,
@@ -362,7 +362,7 @@ ParseResult NodeOp::parse(OpAsmParser &parser, OperationState &result) {
 }
 
 void NodeOp::print(OpAsmPrinter &p) {
-  printDeclHead(p, *this, 0);
+  printDeclHead(p, *this);
   p << ' ' << getInput();
   printDeclClauses(p, *this,
                    ClauseNameKind | ClauseForceable | ClauseSym |
@@ -427,7 +427,7 @@ ParseResult RegOp::parse(OpAsmParser &parser, OperationState &result) {
 }
 
 void RegOp::print(OpAsmPrinter &p) {
-  printDeclHead(p, *this, 0);
+  printDeclHead(p, *this);
   p << " clock " << getClockVal();
   printDeclClauses(p, *this,
                    ClauseNameKind | ClauseForceable | ClauseSym |
@@ -505,7 +505,7 @@ ParseResult RegResetOp::parse(OpAsmParser &parser, OperationState &result) {
 }
 
 void RegResetOp::print(OpAsmPrinter &p) {
-  printDeclHead(p, *this, 0);
+  printDeclHead(p, *this);
   p << " clock " << getClockVal() << " reset " << getResetSignal() << " init "
     << getResetValue();
   printDeclClauses(p, *this,
@@ -844,7 +844,7 @@ ParseResult MemOp::parse(OpAsmParser &parser, OperationState &result) {
 }
 
 void MemOp::print(OpAsmPrinter &p) {
-  printDeclHead(p, *this, 0);
+  printDeclHead(p, *this);
   printNameKindClause(p, *this);
   p << " depth " << getDepth() << " latency " << getReadLatency() << ", "
     << getWriteLatency() << " ruw " << stringifyRUWBehavior(getRuw()) << " (";
@@ -924,6 +924,7 @@ LogicalResult MemOp::verify() {
   return success();
 }
 
+// Symbols on a memory name the memory itself, not one of its ports.
 std::optional<size_t> MemOp::getTargetResultIndex() { return std::nullopt; }
 
 /// Field IDs (relative to `type`) of its leaves.
@@ -970,16 +971,6 @@ SmallVector<std::pair<FieldRef, FieldRef>> MemOp::computeDataFlow() {
   }
   return flow;
 }
-
-//===----------------------------------------------------------------------===//
-// Inner symbol targets of the declarations: the data result.
-//===----------------------------------------------------------------------===//
-
-std::optional<size_t> WireOp::getTargetResultIndex() { return 0; }
-std::optional<size_t> NodeOp::getTargetResultIndex() { return 0; }
-std::optional<size_t> RegOp::getTargetResultIndex() { return 0; }
-std::optional<size_t> RegResetOp::getTargetResultIndex() { return 0; }
-std::optional<size_t> VerbatimWireOp::getTargetResultIndex() { return 0; }
 
 //===----------------------------------------------------------------------===//
 // ContractOp

@@ -26,6 +26,26 @@ def CHIRRTLRefValue : CHIRRTLValueOf<
 def CHIRRTLAnnotationArray : TypedArrayAttrBase<DictionaryAttr,
                                                 "annotation array">;
 
+// The FIRRTL attributes the memories carry, referenced by their C++ classes
+// (this file is generated separately from the FIRRTL definitions).
+class CHIRRTLAttrOf<string cls, string desc, string ret = cls,
+                    string convert = "$_self">
+    : Attr<CPred<"::llvm::isa<" # cls # ">($_self)">, desc> {
+  let storageType = cls;
+  let returnType = ret;
+  let convertFromStorage = convert;
+  let constBuilderCall = cls # "::get($_builder.getContext(), $0)";
+}
+def CHIRRTLNameKindAttr : CHIRRTLAttrOf<"::norvex::firrtl::NameKindEnumAttr",
+    "name kind", "::norvex::firrtl::NameKindEnum", "$_self.getValue()">;
+def CHIRRTLRUWAttr : CHIRRTLAttrOf<"::norvex::firrtl::RUWBehaviorAttr",
+    "read-under-write behavior", "::norvex::firrtl::RUWBehavior",
+    "$_self.getValue()">;
+def CHIRRTLMemoryInitAttr : CHIRRTLAttrOf<"::norvex::firrtl::MemoryInitAttr",
+    "memory initialization">;
+def CHIRRTLInnerSymAttr : CHIRRTLAttrOf<"::norvex::hw::InnerSymAttr",
+    "inner symbols">;
+
 class CHIRRTLDeclOp<string mnemonic, list<Trait> traits = []>
     : CHIRRTLOp<mnemonic, !listconcat(traits, [
         DeclareOpInterfaceMethods<OpAsmOpInterface, ["getAsmResultNames"]>])> {
@@ -33,13 +53,12 @@ class CHIRRTLDeclOp<string mnemonic, list<Trait> traits = []>
 }
 
 class CHIRRTLMemOp<string mnemonic, dag extraArgs>
-    : CHIRRTLDeclOp<mnemonic, [FNamableOp,
-        DeclareOpInterfaceMethods<InnerSymbolOpInterface>]> {
+    : CHIRRTLDeclOp<mnemonic, [FNamableOp, InnerSymbolOpInterface]> {
   let arguments = !con(extraArgs, (ins StrAttr:$name,
-                   NameKindEnumAttr:$nameKind,
+                   CHIRRTLNameKindAttr:$nameKind,
                    CHIRRTLAnnotationArray:$annotations,
-                   OptionalAttr<InnerSymAttr>:$inner_sym,
-                   OptionalAttr<MemoryInitAttr>:$init,
+                   OptionalAttr<CHIRRTLInnerSymAttr>:$inner_sym,
+                   OptionalAttr<CHIRRTLMemoryInitAttr>:$init,
                    OptionalAttr<StrAttr>:$prefix));
   let results = (outs CHIRRTLMemoryValue:$result);
 }
@@ -56,7 +75,7 @@ def CombMemOp : CHIRRTLMemOp<"combmem", (ins)> {
   ];
 }
 
-def SeqMemOp : CHIRRTLMemOp<"seqmem", (ins RUWBehaviorAttr:$ruw)> {
+def SeqMemOp : CHIRRTLMemOp<"seqmem", (ins CHIRRTLRUWAttr:$ruw)> {
   let summary = "A memory read synchronously";
   let builders = [
     OpBuilder<(ins "::norvex::firrtl::FIRRTLBaseType":$elementType,

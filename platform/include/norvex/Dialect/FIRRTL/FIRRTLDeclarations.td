@@ -6,6 +6,7 @@
 
 include "norvex/Dialect/FIRRTL/FIRRTLDialect.td"
 include "norvex/Dialect/FIRRTL/FIRRTLOpInterfaces.td"
+include "norvex/Dialect/HW/HWAttributes.td"
 include "norvex/Dialect/HW/HWOpInterfaces.td"
 include "mlir/IR/OpAsmInterface.td"
 include "mlir/IR/RegionKindInterface.td"
@@ -63,8 +64,7 @@ class FIRRTLDeclOp<string mnemonic, list<Trait> traits = []>
 // (present iff "forceable" is set) a read-write probe of it.
 class FIRRTLForceableDeclOp<string mnemonic, list<Trait> traits = []>
     : FIRRTLDeclOp<mnemonic, !listconcat(traits, [
-        Forceable, FNamableOp,
-        DeclareOpInterfaceMethods<InnerSymbolOpInterface>])>;
+        Forceable, FNamableOp, InnerSymbolOpInterface])>;
 
 def WireOp : FIRRTLForceableDeclOp<"wire"> {
   let summary = "A wire, optionally associated with domains";
@@ -149,7 +149,8 @@ def RegResetOp : FIRRTLForceableDeclOp<"regreset"> {
 }
 
 def MemOp : FIRRTLDeclOp<"mem", [
-    FNamableOp, DeclareOpInterfaceMethods<InnerSymbolOpInterface>,
+    FNamableOp,
+    DeclareOpInterfaceMethods<InnerSymbolOpInterface, ["getTargetResultIndex"]>,
     DeclareOpInterfaceMethods<CombDataFlow>]> {
   let summary = "A memory with one result per port";
   let arguments = (ins UI32Attr:$readLatency, UI32Attr:$writeLatency,
@@ -219,8 +220,7 @@ def MemOp : FIRRTLDeclOp<"mem", [
   }];
 }
 
-def VerbatimWireOp : FIRRTLOp<"verbatim.wire", [
-    DeclareOpInterfaceMethods<InnerSymbolOpInterface>]> {
+def VerbatimWireOp : FIRRTLOp<"verbatim.wire", [InnerSymbolOpInterface]> {
   let summary = "A wire-like value given as verbatim text";
   let arguments = (ins StrAttr:$text,
                    Variadic<FIRRTLAnyValue>:$substitutions,
