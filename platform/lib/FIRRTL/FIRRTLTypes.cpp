@@ -9,6 +9,89 @@ using namespace mlir;
 using namespace norvex;
 using namespace norvex::firrtl;
 
+//===----------------------------------------------------------------------===//
+// Storage of bundle-like types
+//===----------------------------------------------------------------------===//
+
+static RecursiveTypeProperties leafProps(bool isConst) {
+  RecursiveTypeProperties p{};
+  p.isPassive = true;
+  p.containsConst = isConst;
+  return p;
+}
+
+static void mergeProps(RecursiveTypeProperties &into,
+                       RecursiveTypeProperties from) {
+  into.isPassive &= from.isPassive;
+  into.containsReference |= from.containsReference;
+  into.containsAnalog |= from.containsAnalog;
+  into.containsConst |= from.containsConst;
+  into.containsTypeAlias |= from.containsTypeAlias;
+  into.hasUninferredWidth |= from.hasUninferredWidth;
+  into.hasUninferredReset |= from.hasUninferredReset;
+}
+
+namespace norvex {
+namespace firrtl {
+namespace detail {
+/// Storage of a bundle or open bundle; besides the elements it keeps the
+/// field ID of every element, the largest field ID and the recursive
+/// properties, so that field-ID queries do not walk the element types.
+template <typename Derived, typename ElementT>
+struct BundleLikeStorage : public mlir::TypeStorage {
+  using KeyTy = std::tuple<ArrayRef<ElementT>, bool>;
+
+  BundleLikeStorage(ArrayRef<ElementT> elements, bool isConst,
+                    ArrayRef<uint64_t> fieldIDs, uint64_t maxFieldID,
+                    RecursiveTypeProperties props)
+      : elements(elements), isConst(isConst), fieldIDs(fieldIDs),
+        maxFieldID(maxFieldID), props(props) {}
+
+  KeyTy getAsKey() const { return KeyTy(elements, isConst); }
+  bool operator==(const KeyTy &key) const { return key == getAsKey(); }
+  static llvm::hash_code hashKey(const KeyTy &key) {
+    return llvm::hash_combine(std::get<0>(key), std::get<1>(key));
+  }
+
+  static Derived *construct(mlir::TypeStorageAllocator &allocator,
+                            KeyTy &&key) {
+    auto elements = allocator.copyInto(std::get<0>(key));
+    bool isConst = std::get<1>(key);
+    SmallVector<uint64_t> ids;
+    ids.reserve(elements.size());
+    uint64_t id = 0;
+    auto props = leafProps(isConst);
+    for (auto &e : elements) {
+      ids.push_back(id + 1);
+      id += hw::FieldIdImpl::getMaxFieldID(e.type) + 1;
+      mergeProps(props, e.type.getRecursiveTypeProperties());
+      if (e.isFlip)
+        props.isPassive = false;
+    }
+    return new (allocator.allocate<Derived>())
+        Derived(elements, isConst, allocator.copyInto(ArrayRef(ids)), id,
+                props);
+  }
+
+  ArrayRef<ElementT> elements;
+  bool isConst;
+  ArrayRef<uint64_t> fieldIDs;
+  uint64_t maxFieldID;
+  RecursiveTypeProperties props;
+};
+
+struct BundleTypeStorage
+    : public BundleLikeStorage<BundleTypeStorage, BundleElement> {
+  using BundleLikeStorage::BundleLikeStorage;
+};
+struct OpenBundleTypeStorage
+    : public BundleLikeStorage<OpenBundleTypeStorage, OpenBundleElement> {
+  using BundleLikeStorage::BundleLikeStorage;
+};
+} // namespace detail
+} // namespace firrtl
+} // namespace norvex
+
 #define GET_TYPEDEF_CLASSES
 #include "norvex/Dialect/FIRRTL/FIRRTLTypes.cpp.inc"
 
@@ -46,24 +129,6 @@ bool PropertyType::classof(Type type) {
 // Recursive properties
 //===----------------------------------------------------------------------===//
 
-static RecursiveTypeProperties leafProps(bool isConst) {
-  RecursiveTypeProperties p{};
-  p.isPassive = true;
-  p.containsConst = isConst;
-  return p;
-}
-
-static void mergeProps(RecursiveTypeProperties &into,
-                       RecursiveTypeProperties from) {
-  into.isPassive &= from.isPassive;
-  into.containsReference |= from.containsReference;
-  into.containsAnalog |= from.containsAnalog;
-  into.containsConst |= from.containsConst;
-  into.containsTypeAlias |= from.containsTypeAlias;
-  into.hasUninferredWidth |= from.hasUninferredWidth;
-  into.hasUninferredReset |= from.hasUninferredReset;
-}
-
 RecursiveTypeProperties FIRRTLType::getRecursiveTypeProperties() const {
   return llvm::TypeSwitch<FIRRTLType, RecursiveTypeProperties>(*this)
       .Case<UIntType, SIntType>([](auto t) {
@@ -84,24 +149,10 @@ RecursiveTypeProperties FIRRTLType::getRecursiveTypeProperties() const {
         p.hasUninferredReset = true;
         return p;
       })
-      .Case<BundleType>([](BundleType t) {
-        auto p = leafProps(t.getIsConst());
-        for (auto &e : t.getElements()) {
-          mergeProps(p, e.type.getRecursiveTypeProperties());
-          if (e.isFlip)
-            p.isPassive = false;
-        }
-        return p;
-      })
-      .Case<OpenBundleType>([](OpenBundleType t) {
-        auto p = leafProps(t.getIsConst());
-        for (auto &e : t.getElements()) {
-          mergeProps(p, e.type.getRecursiveTypeProperties());
-          if (e.isFlip)
-            p.isPassive = false;
-        }
-        return p;
-      })
+      .Case<BundleType>(
+          [](BundleType t) { return t.getImpl()->props; })
+      .Case<OpenBundleType>(
+          [](OpenBundleType t) { return t.getImpl()->props; })
       .Case<FVectorType, OpenVectorType>([](auto t) {
         auto p = leafProps(t.getIsConst());
         mergeProps(p, t.getElementType().getRecursiveTypeProperties());
@@ -405,6 +456,16 @@ template <typename T> static auto bundleIDs(T type) {
   return FieldIDs<decltype(elementTypes(type))>{elementTypes(type)};
 }
 
+/// The element whose field-ID range holds `fieldID`, given the first field ID
+/// of every element.
+static uint64_t indexForFieldID(ArrayRef<uint64_t> fieldIDs,
+                                uint64_t maxFieldID, uint64_t fieldID) {
+  NORVEX_ASSERT(fieldID != 0, "field ID 0 is the aggregate itself");
+  NORVEX_ASSERT(fieldID <= maxFieldID, "field ID out of range");
+  auto it = llvm::upper_bound(fieldIDs, fieldID);
+  return std::distance(fieldIDs.begin(), it) - 1;
+}
+
 static std::pair<uint64_t, bool> projectToChild(uint64_t fieldID,
                                                 uint64_t childRoot,
                                                 uint64_t childMax) {
@@ -440,6 +501,11 @@ static std::optional<unsigned> findElement(ArrayRef<E> elements, T name) {
       return i;
   return std::nullopt;
 }
+
+ArrayRef<BundleElement> BundleType::getElements() const {
+  return getImpl()->elements;
+}
+bool BundleType::getIsConst() const { return getImpl()->isConst; }
 
 std::optional<unsigned> BundleType::getElementIndex(StringRef name) const {
   return findElement(getElements(), name);
@@ -479,14 +545,12 @@ BundleType BundleType::getConstType(bool c) const {
   return c == getIsConst() ? *this : get(getContext(), getElements(), c);
 }
 
-uint64_t BundleType::getMaxFieldID() const {
-  return bundleIDs(*this).getMaxFieldID();
-}
+uint64_t BundleType::getMaxFieldID() const { return getImpl()->maxFieldID; }
 uint64_t BundleType::getFieldID(uint64_t index) const {
-  return bundleIDs(*this).getFieldID(index);
+  return getImpl()->fieldIDs[index];
 }
 uint64_t BundleType::getIndexForFieldID(uint64_t fieldID) const {
-  return bundleIDs(*this).getIndexForFieldID(fieldID);
+  return indexForFieldID(getImpl()->fieldIDs, getImpl()->maxFieldID, fieldID);
 }
 std::pair<uint64_t, uint64_t>
 BundleType::getIndexAndSubfieldID(uint64_t fieldID) const {
@@ -524,6 +588,11 @@ OpenBundleType::verify(function_ref<InFlightDiagnostic()> emitError,
     return emitError() << "open bundle has only hardware fields; use a bundle";
   return success();
 }
+
+ArrayRef<OpenBundleElement> OpenBundleType::getElements() const {
+  return getImpl()->elements;
+}
+bool OpenBundleType::getIsConst() const { return getImpl()->isConst; }
 
 std::optional<unsigned> OpenBundleType::getElementIndex(StringRef name) const {
   return findElement(getElements(), name);
@@ -583,14 +652,12 @@ OpenBundleType OpenBundleType::getAllConstDroppedType() const {
   return get(getContext(), elems, false);
 }
 
-uint64_t OpenBundleType::getMaxFieldID() const {
-  return bundleIDs(*this).getMaxFieldID();
-}
+uint64_t OpenBundleType::getMaxFieldID() const { return getImpl()->maxFieldID; }
 uint64_t OpenBundleType::getFieldID(uint64_t index) const {
-  return bundleIDs(*this).getFieldID(index);
+  return getImpl()->fieldIDs[index];
 }
 uint64_t OpenBundleType::getIndexForFieldID(uint64_t fieldID) const {
-  return bundleIDs(*this).getIndexForFieldID(fieldID);
+  return indexForFieldID(getImpl()->fieldIDs, getImpl()->maxFieldID, fieldID);
 }
 std::pair<uint64_t, uint64_t>
 OpenBundleType::getIndexAndSubfieldID(uint64_t fieldID) const {

@@ -22,6 +22,10 @@ class FEnumType;
 class BaseTypeAliasType;
 class RefType;
 class ClassType;
+namespace detail {
+struct BundleTypeStorage;
+struct OpenBundleTypeStorage;
+} // namespace detail
 
 /// Properties of a type and everything nested in it. The flags are laid out
 /// in this order; `getBits()` packs them with isPassive as bit 0.

@@ -113,6 +113,8 @@ def BundleType : FIRRTLBaseTypeDef<"Bundle", [
   let summary = "bundle of named, possibly flipped, fields";
   let parameters = (ins ArrayRefParameter<"BundleElement">:$elements,
                         "bool":$isConst);
+  // Field IDs and recursive properties are computed once, on creation.
+  let genStorageClass = 0;
   let skipDefaultBuilders = 1;
   let builders = [
     TypeBuilder<(ins "::llvm::ArrayRef<BundleElement>":$elements,
@@ -255,6 +257,8 @@ def OpenBundleType : FIRRTLDialectType<"OpenBundle", [
   let summary = "bundle whose fields may be non-hardware types";
   let parameters = (ins ArrayRefParameter<"OpenBundleElement">:$elements,
                         "bool":$isConst);
+  // Field IDs and recursive properties are computed once, on creation.
+  let genStorageClass = 0;
   let skipDefaultBuilders = 1;
   let builders = [
     TypeBuilder<(ins "::llvm::ArrayRef<OpenBundleElement>":$elements,
