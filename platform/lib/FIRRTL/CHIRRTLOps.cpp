@@ -104,7 +104,7 @@ static void buildMemory(OpBuilder &builder, OperationState &state,
                         StringRef name, NameKindEnum nameKind,
                         ArrayAttr annotations, hw::InnerSymAttr innerSym,
                         MemoryInitAttr init) {
-  state.addTypes(CMemoryType::get(builder.getContext(), elementType,
+  state.addTypes(CMemoryType::get(elementType,
                                   numElements));
   state.addAttribute("name", builder.getStringAttr(name));
   state.addAttribute("nameKind",

@@ -44,8 +44,7 @@ bool firrtl::isRWProbeValueType(Type type) {
 }
 bool firrtl::isDomainValueType(Type type) { return isa<DomainType>(type); }
 bool firrtl::isPropertyValueType(Type type) {
-  return isa<AnyRefType, ClassType, FIntegerType, StringType, PathType,
-             ListType, DoubleType, BoolType>(type);
+  return isa<PropertyType>(type);
 }
 bool firrtl::isEnumValueType(Type type) { return type_isa<FEnumType>(type); }
 bool firrtl::isBundleValueType(Type type) {
@@ -547,7 +546,7 @@ LogicalResult RegResetOp::verify() {
 static FIRRTLBaseType getMaskShape(FIRRTLBaseType dataType) {
   auto *ctx = dataType.getContext();
   if (auto bundle = type_dyn_cast<BundleType>(dataType)) {
-    SmallVector<BundleType::BundleElement> elements;
+    SmallVector<BundleElement> elements;
     for (auto element : bundle.getElements())
       elements.push_back({element.name, false, getMaskShape(element.type)});
     return BundleType::get(ctx, elements);
@@ -573,7 +572,7 @@ Type MemOp::getTypeForPort(uint64_t depth, FIRRTLBaseType dataType,
                                             ctx, static_cast<int32_t>(maskBits)));
   auto name = [&](StringRef text) { return StringAttr::get(ctx, text); };
 
-  SmallVector<BundleType::BundleElement, 7> fields = {
+  SmallVector<BundleElement, 7> fields = {
       {name("addr"), false, addr},
       {name("en"), false, bit},
       {name("clk"), false, clock}};

@@ -13,7 +13,7 @@ using namespace norvex::firrtl;
 //===----------------------------------------------------------------------===//
 
 /// `T` when both sides have the same type, else `Tdest, Tsrc`.
-static ParseResult parseConnectTypes(OpAsmParser &parser, Type &destType,
+ParseResult firrtl::parseConnectTypes(OpAsmParser &parser, Type &destType,
                                      Type &srcType) {
   if (parser.parseType(destType))
     return failure();
@@ -23,7 +23,7 @@ static ParseResult parseConnectTypes(OpAsmParser &parser, Type &destType,
   return success();
 }
 
-static void printConnectTypes(OpAsmPrinter &p, Operation *, Type destType,
+void firrtl::printConnectTypes(OpAsmPrinter &p, Operation *, Type destType,
                               Type srcType) {
   p << destType;
   if (srcType != destType)
@@ -31,7 +31,7 @@ static void printConnectTypes(OpAsmPrinter &p, Operation *, Type destType,
 }
 
 /// `[isConcurrent] [eventControl <edge>]`, each omitted at its default.
-static ParseResult parseVerifFlags(OpAsmParser &parser, BoolAttr &isConcurrent,
+ParseResult firrtl::parseVerifFlags(OpAsmParser &parser, BoolAttr &isConcurrent,
                                    EventControlAttr &eventControl) {
   if (succeeded(parser.parseOptionalKeyword("isConcurrent")))
     isConcurrent = parser.getBuilder().getBoolAttr(true);
@@ -48,7 +48,7 @@ static ParseResult parseVerifFlags(OpAsmParser &parser, BoolAttr &isConcurrent,
   return success();
 }
 
-static void printVerifFlags(OpAsmPrinter &p, Operation *, BoolAttr isConcurrent,
+void firrtl::printVerifFlags(OpAsmPrinter &p, Operation *, BoolAttr isConcurrent,
                             EventControlAttr eventControl) {
   if (isConcurrent && isConcurrent.getValue())
     p << " isConcurrent";

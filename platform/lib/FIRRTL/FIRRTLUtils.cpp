@@ -314,11 +314,13 @@ Value firrtl::getValueByFieldID(ImplicitLocOpBuilder builder, Value value,
 // CircuitNamespace
 //===----------------------------------------------------------------------===//
 
-CircuitNamespace::CircuitNamespace(CircuitOp circuit) { add(circuit); }
+CircuitNamespace::CircuitNamespace(Operation *circuit) { add(circuit); }
 
-void CircuitNamespace::add(CircuitOp circuit) {
+void CircuitNamespace::add(Operation *circuit) {
   add("");
-  for (Operation &op : *circuit.getBodyBlock()) {
+  if (circuit->getNumRegions() == 0 || circuit->getRegion(0).empty())
+    return;
+  for (Operation &op : circuit->getRegion(0).front()) {
     Attribute symName;
     if (auto inherent = op.getInherentAttr("sym_name"))
       symName = *inherent;

@@ -13,8 +13,7 @@
 namespace norvex {
 namespace firrtl {
 
-/// The direction of a port, seen from inside the module.
-enum class Direction { In = 0, Out = 1 };
+// Direction (In 0, Out 1) is declared in FIRRTLTypes.h.
 
 namespace direction {
 

@@ -38,6 +38,18 @@ bool isVectorValueType(mlir::Type type);
 bool isOpenBundleValueType(mlir::Type type);
 bool isOpenVectorValueType(mlir::Type type);
 bool isSubstitutionValueType(mlir::Type type);
+
+// Custom assembly directives of the statement ops.
+mlir::ParseResult parseConnectTypes(mlir::OpAsmParser &parser,
+                                    mlir::Type &destType, mlir::Type &srcType);
+void printConnectTypes(mlir::OpAsmPrinter &p, mlir::Operation *op,
+                       mlir::Type destType, mlir::Type srcType);
+mlir::ParseResult parseVerifFlags(mlir::OpAsmParser &parser,
+                                  mlir::BoolAttr &isConcurrent,
+                                  EventControlAttr &eventControl);
+void printVerifFlags(mlir::OpAsmPrinter &p, mlir::Operation *op,
+                     mlir::BoolAttr isConcurrent,
+                     EventControlAttr eventControl);
 } // namespace norvex::firrtl
 
 #define GET_OP_CLASSES

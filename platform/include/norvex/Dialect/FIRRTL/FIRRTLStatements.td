@@ -220,7 +220,7 @@ def FPrintFOp : FIRRTLOp<"fprintf", [AttrSizedOperandSegments]> {
   }];
 }
 
-def FFlushOp : FIRRTLOp<"fflush", [AttrSizedOperandSegments]> {
+def FFlushOp : FIRRTLOp<"fflush"> {
   let summary = "Flush an output file (or all) on the clock edge";
   let arguments = (ins FIRRTLClockValue:$clock, FIRRTLUInt1Value:$cond,
                    OptionalAttr<StrAttr>:$outputFile,

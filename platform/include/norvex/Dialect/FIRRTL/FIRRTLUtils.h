@@ -18,8 +18,6 @@
 namespace norvex {
 namespace firrtl {
 
-class CircuitOp;
-
 //===----------------------------------------------------------------------===//
 // Flows
 //===----------------------------------------------------------------------===//
@@ -83,17 +81,17 @@ mlir::Value getValueByFieldID(mlir::ImplicitLocOpBuilder builder,
 //===----------------------------------------------------------------------===//
 
 /// A namespace holding the empty name and the symbol name of every op
-/// directly in a circuit body.
+/// directly in a circuit body. Takes the circuit op (a `CircuitOp` converts).
 class CircuitNamespace : public Namespace {
 public:
   CircuitNamespace() = default;
-  explicit CircuitNamespace(CircuitOp circuit);
+  explicit CircuitNamespace(mlir::Operation *circuit);
 
   using Namespace::add;
-  /// Add the "sym_name" (inherent, else discardable) of every op directly in
-  /// the circuit body that has a string one. Existing names keep their
-  /// counters.
-  void add(CircuitOp circuit);
+  /// Add the empty name and the "sym_name" (inherent, else discardable) of
+  /// every op directly in the circuit body that has a string one. Nested ops
+  /// are not visited. Existing names keep their counters.
+  void add(mlir::Operation *circuit);
 };
 
 } // namespace firrtl
