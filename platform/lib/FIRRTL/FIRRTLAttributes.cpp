@@ -121,25 +121,3 @@ void ParamDeclAttr::print(AsmPrinter &p) const {
   }
   p << ">";
 }
-
-//===----------------------------------------------------------------------===//
-// DomainFieldAttr: `<name: type>`
-//===----------------------------------------------------------------------===//
-
-Attribute DomainFieldAttr::parse(AsmParser &p, Type) {
-  std::string name;
-  Type type;
-  if (p.parseLess() || p.parseKeywordOrString(&name) || p.parseColon() ||
-      p.parseType(type) || p.parseGreater())
-    return {};
-  return DomainFieldAttr::get(p.getContext(),
-                              StringAttr::get(p.getContext(), name), type);
-}
-
-void DomainFieldAttr::print(AsmPrinter &p) const {
-  p << "<";
-  p.printKeywordOrString(getName().getValue());
-  p << ": ";
-  p.printType(getType());
-  p << ">";
-}

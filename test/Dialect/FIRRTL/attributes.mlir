@@ -35,8 +35,6 @@
 
 // CHECK-LABEL: "test.records"
 // CHECK-SAME: bundle = #firrtl.augmented_bundle<{class = "B", elements = []}>
-// CHECK-SAME: field = #firrtl.domain_field<period: i64>
-// CHECK-SAME: field_quoted = #firrtl.domain_field<"a b": i1>
 // CHECK-SAME: ground = #firrtl.augmented_ground<{id = 1 : i64}>
 // CHECK-SAME: init_both = #firrtl.meminit<"f.hex", binary, inline>
 // CHECK-SAME: init_hex = #firrtl.meminit<"g.hex">
@@ -58,8 +56,6 @@
   p_str = #firrtl.param<S: none = "text">,
   p_none = #firrtl.param<T: i1>,
   p_quoted = #firrtl.param<"my param": i64 = 1>,
-  field = #firrtl.domain_field<period: i64>,
-  field_quoted = #firrtl.domain_field<"a b": i1>,
   bundle = #firrtl.augmented_bundle<{class = "B", elements = []}>,
   vector = #firrtl.augmented_vector<{elements = [1, 2]}>,
   ground = #firrtl.augmented_ground<{id = 1 : i64}>

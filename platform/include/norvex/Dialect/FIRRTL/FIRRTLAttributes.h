@@ -13,7 +13,8 @@
 namespace norvex {
 namespace firrtl {
 
-// Direction (In 0, Out 1) is declared in FIRRTLTypes.h.
+// `Direction` (In 0, Out 1) is declared in FIRRTLTypes.h with the class
+// elements that use it.
 
 namespace direction {
 

@@ -125,17 +125,8 @@ def ParamDeclAttr : FIRRTLAttrDef<"ParamDecl", "param"> {
   ];
 }
 
-// A field of a domain kind: `#firrtl.domain_field<name: !firrtl.String>`.
-def DomainFieldAttr : FIRRTLAttrDef<"DomainField", "domain_field"> {
-  let parameters = (ins "::mlir::StringAttr":$name, "::mlir::Type":$type);
-  let hasCustomAssemblyFormat = 1;
-  let builders = [
-    AttrBuilderWithInferredContext<(ins "::mlir::StringAttr":$name,
-                                        "::mlir::Type":$type), [{
-      return $_get(name.getContext(), name, type);
-    }]>,
-  ];
-}
+// DomainFieldAttr (a field of a domain kind) is defined with DomainType in
+// FIRRTLTypes.td.
 
 // Augmented types of views: each wraps one dictionary unchanged.
 class AugmentedTypeAttr<string name, string mnemonicName>

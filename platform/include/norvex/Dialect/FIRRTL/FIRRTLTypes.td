@@ -316,8 +316,12 @@ def FStringType : FIRRTLDialectType<"FString", [], "::norvex::firrtl::FIRRTLType
   let summary = "format string (time, hierarchical module name)";
 }
 
-// DomainFieldAttr (one field of a domain kind) is defined with the other
-// attributes in FIRRTLAttributes.td.
+// One field of a domain kind.
+def DomainFieldAttr : FIRRTLAttrDef<"DomainField", "domain_field"> {
+  let summary = "a named, property-typed field of a domain";
+  let parameters = (ins "::mlir::StringAttr":$name, "::mlir::Type":$type);
+  let assemblyFormat = "`<` $name `,` $type `>`";
+}
 
 def DomainType : FIRRTLDialectType<"Domain", [], "::norvex::firrtl::FIRRTLType"> {
   let summary = "a value of a domain kind declared by a domain op";

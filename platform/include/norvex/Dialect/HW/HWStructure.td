@@ -12,7 +12,7 @@ include "mlir/IR/SymbolInterfaces.td"
 // reference to the target inside its module or `@Module`, naming the module
 // itself.
 def HierPathOp : HWOp<"hierpath", [
-    IsolatedFromAbove, Symbol,
+    Symbol,
     DeclareOpInterfaceMethods<SymbolUserOpInterface>]> {
   let summary = "A hierarchical path to an instance, module or inner symbol.";
   let arguments = (ins SymbolNameAttr:$sym_name, ArrayAttr:$namepath,
