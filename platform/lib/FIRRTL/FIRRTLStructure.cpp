@@ -931,7 +931,7 @@ ParseResult DomainOp::parse(OpAsmParser &parser, OperationState &result) {
       if (parser.parseKeywordOrString(&fieldName) || parser.parseColonType(type))
         return failure();
       fields.push_back(
-          DomainFieldAttr::get(StringAttr::get(context, fieldName), type));
+          DomainFieldAttr::get(context, StringAttr::get(context, fieldName), type));
     } while (succeeded(parser.parseOptionalComma()));
     if (parser.parseRParen())
       return failure();
