@@ -519,22 +519,31 @@ void RegResetOp::getAsmResultNames(OpAsmSetValueNameFn setNameFn) {
   setForceableResultNames(*this, setNameFn);
 }
 
+static std::string typeToString(Type type) {
+  std::string text;
+  llvm::raw_string_ostream os(text);
+  os << type;
+  return text;
+}
+
 LogicalResult RegResetOp::verify() {
   Type resetType = getResetSignal().getType();
   bool isReset = type_isa<ResetType, AsyncResetType>(resetType);
   if (auto uint = type_dyn_cast<UIntType>(resetType))
     isReset = uint.getWidthOrSentinel() == 1 || !uint.hasWidth();
+  // Both messages spell the types out unquoted.
   if (!isReset)
-    return emitOpError("reset signal must be a reset type, got ")
-           << resetType;
+    return emitOpError("reset signal must be a reset type, got " +
+                       typeToString(resetType));
 
   if (failed(verifyRegisterType(*this, getResult().getType())))
     return failure();
   auto dataType = type_cast<FIRRTLBaseType>(getResult().getType());
   auto valueType = type_cast<FIRRTLBaseType>(getResetValue().getType());
   if (!areTypesEquivalent(dataType, valueType))
-    return emitOpError("type mismatch between register ")
-           << dataType << " and reset value " << valueType;
+    return emitOpError("type mismatch between register " +
+                       typeToString(dataType) + " and reset value " +
+                       typeToString(valueType));
   return verifyForceable(*this, getForceable(), getResult(), getRef());
 }
 
