@@ -33,9 +33,50 @@ void CHIRRTLDialect::registerTypes() {
 
 void CHIRRTLDialect::registerAttributes() {}
 
+LogicalResult
+CMemoryType::verify(function_ref<InFlightDiagnostic()> emitError,
+                    firrtl::FIRRTLBaseType elementType, uint64_t) {
+  if (!elementType)
+    return emitError() << "memory element type must be a hardware type";
+  if (!elementType.isPassive())
+    return emitError() << "memory element type must be passive, got "
+                       << Type(elementType);
+  return success();
+}
+
+// Types are written `CMemory<n, T>` and `CMemoryPort`; the element type uses
+// the FIRRTL notation without its dialect prefix.
 Type CHIRRTLDialect::parseType(DialectAsmParser &parser) const {
-  parser.emitError(parser.getNameLoc(), "unknown chirrtl type");
+  auto loc = parser.getCurrentLocation();
+  StringRef mnemonic;
+  if (parser.parseKeyword(&mnemonic))
+    return {};
+  if (mnemonic == "CMemoryPort")
+    return CMemoryPortType::get(getContext());
+  if (mnemonic == "CMemory") {
+    uint64_t count;
+    firrtl::FIRRTLBaseType elem;
+    if (parser.parseLess() || parser.parseInteger(count) ||
+        parser.parseComma() || firrtl::parseNestedBaseType(parser, elem) ||
+        parser.parseGreater())
+      return {};
+    return CMemoryType::getChecked([&] { return parser.emitError(loc); },
+                                   elem, count);
+  }
+  parser.emitError(loc, "unknown CHIRRTL type '") << mnemonic << "'";
   return {};
 }
 
-void CHIRRTLDialect::printType(Type type, DialectAsmPrinter &os) const {}
+void CHIRRTLDialect::printType(Type type, DialectAsmPrinter &os) const {
+  if (auto mem = llvm::dyn_cast<CMemoryType>(type)) {
+    os << "CMemory<" << mem.getNumElements() << ", ";
+    firrtl::printNestedType(os, mem.getElementType());
+    os << '>';
+    return;
+  }
+  if (llvm::isa<CMemoryPortType>(type)) {
+    os << "CMemoryPort";
+    return;
+  }
+  NORVEX_ASSERT(false, "unknown CHIRRTL type");
+}

@@ -3,10 +3,29 @@
 
 #include "mlir/IR/Attributes.h"
 #include "mlir/IR/BuiltinAttributes.h"
+#include "mlir/IR/OpImplementation.h"
 #include "norvex/Dialect/HW/HWDialect.h"
 
 #include "norvex/Dialect/HW/HWEnums.h.inc"
 #define GET_ATTRDEF_CLASSES
 #include "norvex/Dialect/HW/HWAttributes.h.inc"
+
+namespace norvex {
+namespace hw {
+
+/// Parses inner symbols in the form used inside operation syntax: `@s` (a
+/// public symbol on field 0) or `[<@s, 0, public>, <@t, 2, private>]`.
+mlir::ParseResult parseInnerSym(mlir::AsmParser &parser, InnerSymAttr &sym);
+
+/// Prints inner symbols in the form read by `parseInnerSym`.
+void printInnerSym(mlir::AsmPrinter &printer, InnerSymAttr sym);
+
+/// The same, with the signature of an ODS `custom<InnerSym>($inner_sym)`
+/// directive.
+void printInnerSym(mlir::OpAsmPrinter &printer, mlir::Operation *op,
+                   InnerSymAttr sym);
+
+} // namespace hw
+} // namespace norvex
 
 #endif

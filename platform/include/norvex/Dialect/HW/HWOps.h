@@ -1,6 +1,7 @@
 #ifndef NORVEX_DIALECT_HW_HWOPS_H
 #define NORVEX_DIALECT_HW_HWOPS_H
 
+#include "mlir/Bytecode/BytecodeOpInterface.h"
 #include "mlir/IR/Builders.h"
 #include "mlir/IR/BuiltinOps.h"
 #include "mlir/IR/OpDefinition.h"

@@ -34,6 +34,48 @@ def SVAttributeAttr : AttrDef<SVDialect, "SVAttribute"> {
   ];
 }
 
-// IfDefOp is defined here.
+// Conditional on whether a macro is defined: `sv.ifdef @MACRO { ... } else
+// { ... }`. The else region is empty when there is no else branch.
+def IfDefOp : SVOp<"ifdef", [NoTerminator, SingleBlock, NoRegionArguments]> {
+  let summary = "Code included when a macro is (or is not) defined.";
+  let arguments = (ins FlatSymbolRefAttr:$cond);
+  let regions = (region SizedRegion<1>:$thenRegion,
+                        MaxSizedRegion<1>:$elseRegion);
+  let hasCustomAssemblyFormat = 1;
+  let skipDefaultBuilders = 1;
+  let builders = [
+    // Each callback, when given, runs with the insertion point at the start
+    // of its block; the else block only exists when `elseCtor` is given.
+    OpBuilder<(ins "::mlir::FlatSymbolRefAttr":$cond,
+                   CArg<"std::function<void()>", "{}">:$thenCtor,
+                   CArg<"std::function<void()>", "{}">:$elseCtor)>,
+    OpBuilder<(ins "::mlir::StringAttr":$cond,
+                   CArg<"std::function<void()>", "{}">:$thenCtor,
+                   CArg<"std::function<void()>", "{}">:$elseCtor), [{
+      build($_builder, $_state, ::mlir::FlatSymbolRefAttr::get(cond),
+            std::move(thenCtor), std::move(elseCtor));
+    }]>,
+    OpBuilder<(ins "::llvm::StringRef":$cond,
+                   CArg<"std::function<void()>", "{}">:$thenCtor,
+                   CArg<"std::function<void()>", "{}">:$elseCtor), [{
+      build($_builder, $_state, $_builder.getStringAttr(cond),
+            std::move(thenCtor), std::move(elseCtor));
+    }]>,
+  ];
+  let extraClassDeclaration = [{
+    ::mlir::Block *getThenBlock() { return &getThenRegion().front(); }
+    bool hasElse() { return !getElseRegion().empty(); }
+    /// The else block, or null when there is no else branch.
+    ::mlir::Block *getElseBlock() {
+      return hasElse() ? &getElseRegion().front() : nullptr;
+    }
+    /// The else block, created empty when there is none yet.
+    ::mlir::Block *getOrCreateElseBlock() {
+      if (!hasElse())
+        getElseRegion().emplaceBlock();
+      return &getElseRegion().front();
+    }
+  }];
+}
 
 #endif

@@ -1,0 +1,14 @@
+// RUN: norvex-opt %s --allow-unregistered-dialect | norvex-opt --allow-unregistered-dialect | FileCheck %s
+
+"test.module"() {sym_name = "Top"} : () -> ()
+"test.module"() {sym_name = "Child"} : () -> ()
+"test.module"() {sym_name = "Leaf"} : () -> ()
+
+// CHECK: hw.hierpath private @nla [@Top::@c_sym, @Child]
+hw.hierpath private @nla [@Top::@c_sym, @Child]
+// CHECK: hw.hierpath @deep [@Top::@c, @Child::@l, @Leaf::@w]
+hw.hierpath @deep [@Top::@c, @Child::@l, @Leaf::@w]
+// CHECK: hw.hierpath @explicit_public [@Top]
+hw.hierpath public @explicit_public [@Top]
+// CHECK: hw.hierpath nested @quoted [@Top::@"a b", @Child] {keep}
+hw.hierpath nested @quoted [@Top::@"a b", @Child] {keep}
