@@ -436,6 +436,11 @@ void InstanceOp::getAsmResultNames(OpAsmSetValueNameFn setNameFn) {
   setInstanceResultNames(*this, setNameFn);
 }
 
+/// The symbols of an instance name the instance itself, not a result.
+std::optional<size_t> InstanceOp::getTargetResultIndex() {
+  return std::nullopt;
+}
+
 StringAttr InstanceOp::getInstanceNameAttr() { return getNameAttr(); }
 
 ArrayAttr InstanceOp::getReferencedModuleNamesAttr() {
@@ -620,6 +625,10 @@ InstanceChoiceOp::verifySymbolUses(SymbolTableCollection &symbolTable) {
 
 void InstanceChoiceOp::getAsmResultNames(OpAsmSetValueNameFn setNameFn) {
   setInstanceResultNames(*this, setNameFn);
+}
+
+std::optional<size_t> InstanceChoiceOp::getTargetResultIndex() {
+  return std::nullopt;
 }
 
 StringAttr InstanceChoiceOp::getInstanceNameAttr() { return getNameAttr(); }
