@@ -129,7 +129,7 @@ TEST_F(InstanceGraphTest, NodesRecordsAndUsesInOrder) {
   EXPECT_EQ(graph.getTopLevelModule().getModuleName(), "Top");
 
   auto *topNode = graph.getTopLevelNode();
-  EXPECT_EQ(edges(*topNode),
+  EXPECT_EQ(edges(topNode->instances()),
             (std::vector<std::string>{"Top.a1->A", "Top.b->B", "Top.a2->A",
                                       "Top.ch->A", "Top.ch->B", "Top.ch->C",
                                       "Top.o->K"}));
