@@ -96,9 +96,12 @@ firrtl.circuit "Top" {
     firrtl.option.case @FPGA
     firrtl.option.case @ASIC
   }
-  firrtl.module @Top() {
+  firrtl.module @Top(input %c: !firrtl.UInt<1>) {
     firrtl.instance "a1" @A()
-    firrtl.instance "b" @B()
+    firrtl.when %c : !firrtl.UInt<1> {
+    } else {
+      firrtl.instance "b" @B()
+    }
     firrtl.instance "a2" @A()
     firrtl.instancechoice "ch" @A alternatives [@Platform::@FPGA -> @B, @Platform::@ASIC -> @C] ()
     %o = firrtl.object "o" : !firrtl.Class<@K()>
