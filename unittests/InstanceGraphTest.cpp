@@ -174,6 +174,8 @@ TEST_F(InstanceGraphTest, TraversalsFollowRecords) {
   auto *c = graph.lookup(mlir::StringAttr::get(&context, "C"));
   EXPECT_EQ(names(llvm::depth_first(llvm::Inverse<InstanceGraphNode *>(c))),
             (std::vector<std::string>{"C", "Top", "A", "B", "U"}));
+  EXPECT_EQ(names(llvm::inverse_post_order(c)),
+            (std::vector<std::string>{"Top", "A", "B", "U", "C"}));
   unsigned components = 0;
   for (auto it = llvm::scc_begin(&graph); !it.isAtEnd(); ++it) {
     EXPECT_EQ((*it).size(), 1u);
