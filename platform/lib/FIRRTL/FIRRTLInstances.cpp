@@ -207,6 +207,10 @@ static LogicalResult verifyInstanceTarget(Operation *op,
            << moduleName << ", which is not a module";
 
   auto instance = cast<FInstanceLike>(op);
+  // Malformed port attributes are reported by the op verifier.
+  if (instance.getPortNamesAttr().size() != op->getNumResults() ||
+      instance.getPortDirections().size() != op->getNumResults())
+    return failure();
   size_t numPorts = module.getNumPorts();
   if (op->getNumResults() != numPorts)
     return op->emitOpError("has ")
