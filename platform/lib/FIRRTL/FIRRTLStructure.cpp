@@ -95,6 +95,7 @@ void firrtl::detail::printPortList(OpAsmPrinter &p, Operation *op,
                            ArrayAttr domainInfo, ArrayAttr annotations,
                            ArrayAttr locations,
                            Block::BlockArgListType args) {
+  bool printLocations = OpPrintingFlags().shouldPrintDebugInfo();
   p << '(';
   for (size_t i = 0, e = types.size(); i < e; ++i) {
     if (i)
@@ -141,7 +142,9 @@ void firrtl::detail::printPortList(OpAsmPrinter &p, Operation *op,
         p.printAttribute(annos);
       }
     }
-    if (locations && i < locations.size())
+    // Port locations are printed with debug information only; asking the
+    // printer unconditionally would make it emit location aliases.
+    if (printLocations && locations && i < locations.size())
       p.printOptionalLocationSpecifier(
           Location(cast<LocationAttr>(locations[i])));
   }
@@ -878,7 +881,7 @@ void LayerOp::print(OpAsmPrinter &p) {
       {::mlir::SymbolTable::getSymbolAttrName(), "convention", "output_file"});
   p << ' ';
   p.printRegion(getBody(), /*printEntryBlockArgs=*/false,
-                /*printBlockTerminators=*/false, /*printEmptyBlock=*/true);
+                /*printBlockTerminators=*/false);
 }
 
 void LayerOp::build(OpBuilder &builder, OperationState &state, StringAttr name,
