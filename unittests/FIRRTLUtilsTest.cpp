@@ -3,6 +3,7 @@
 #include "mlir/IR/BuiltinOps.h"
 #include "mlir/IR/DialectRegistry.h"
 #include "mlir/IR/MLIRContext.h"
+#include "mlir/IR/Verifier.h"
 #include "mlir/Parser/Parser.h"
 #include "norvex/Dialect/FIRRTL/CHIRRTLOps.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
@@ -498,6 +499,39 @@ firrtl.circuit "Top" {
                    ->hasInterface<hw::CombDataFlow>());
   EXPECT_FALSE(RegisteredOperationName::lookup("firrtl.regreset", &context)
                    ->hasInterface<hw::CombDataFlow>());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FIRRTLUtilsTest, WhenBuilderFillsBothBlocks) {
+  parse(connectFixture);
+  auto top = getModule("Top");
+  auto builder = builderAtEnd("Top");
+  Value u8 = port("Top", "u8"), o8 = port("Top", "o8");
+  auto bit = WireOp::create(builder, UIntType::get(&context, 1), "c",
+                            NameKindEnum::InterestingName,
+                            builder.getArrayAttr({}), hw::InnerSymAttr(),
+                            false);
+  auto when = WhenOp::create(
+      builder, bit.getResult(), /*withElseRegion=*/true,
+      [&] { emitConnect(builder, o8, u8); },
+      [&] { SkipOp::create(builder); });
+  ASSERT_TRUE(when.hasElseRegion());
+  EXPECT_TRUE(isa<MatchingConnectOp>(when.getThenBlock()->front()));
+  EXPECT_TRUE(isa<SkipOp>(when.getElseBlock()->front()));
+  // The builder is back after the when.
+  EXPECT_EQ(when->getNextNode(), nullptr);
+  SkipOp::create(builder);
+  EXPECT_EQ(when->getNextNode(), &top.getBodyBlock()->back());
+
+  auto bare = WhenOp::create(builder, bit.getResult(), false);
+  EXPECT_FALSE(bare.hasElseRegion());
+  EXPECT_TRUE(bare.getThenBlock()->empty());
+  bare.createElseRegion();
+  EXPECT_TRUE(bare.hasElseRegion());
+  EXPECT_TRUE(succeeded(verify(top)));
 }
 
 } // namespace

@@ -164,7 +164,8 @@ static LogicalResult pushInferred(Type type,
 /// `%input[index] {attrs} : (T) -> R` or `%input[%index] : (T, Ti) -> R`. A
 /// field name in the brackets is resolved once the input type is known.
 static ParseResult parseSubElement(OpAsmParser &parser,
-                                   OperationState &result) {
+                                   OperationState &result,
+                                   StringRef attrName = {}) {
   OpAsmParser::UnresolvedOperand input;
   Type inputType, resultType;
   if (parser.parseOperand(input) || parser.parseLSquare())
@@ -198,15 +199,12 @@ static ParseResult parseSubElement(OpAsmParser &parser,
   result.addTypes(resultType);
 
   auto &builder = parser.getBuilder();
+  if (isOperand != attrName.empty())
+    return parser.emitError(indexLoc, isOperand ? "expected a constant index"
+                                                : "expected an index value");
   if (isOperand)
     return parser.resolveOperand(indexOperand, indexType, result.operands);
   auto ui32 = builder.getIntegerType(32, false);
-  StringRef attrName = result.name.getStringRef() == "firrtl.ref.sub" ||
-                               result.name.getStringRef() == "firrtl.subindex" ||
-                               result.name.getStringRef() ==
-                                   "firrtl.open.subindex"
-                           ? "index"
-                           : "fieldIndex";
   if (!key.empty()) {
     std::optional<unsigned> index;
     if (auto bundle = type_dyn_cast<BundleType>(inputType))
@@ -285,7 +283,7 @@ bool SubfieldOp::isFieldFlipped() {
 }
 
 ParseResult SubfieldOp::parse(OpAsmParser &parser, OperationState &result) {
-  return parseSubElement(parser, result);
+  return parseSubElement(parser, result, "fieldIndex");
 }
 
 void SubfieldOp::print(OpAsmPrinter &p) {
@@ -324,7 +322,7 @@ void SubindexOp::build(OpBuilder &builder, OperationState &state, Value input,
 }
 
 ParseResult SubindexOp::parse(OpAsmParser &parser, OperationState &result) {
-  return parseSubElement(parser, result);
+  return parseSubElement(parser, result, "index");
 }
 
 void SubindexOp::print(OpAsmPrinter &p) {
@@ -414,7 +412,7 @@ bool OpenSubfieldOp::isFieldFlipped() {
 
 ParseResult OpenSubfieldOp::parse(OpAsmParser &parser,
                                   OperationState &result) {
-  return parseSubElement(parser, result);
+  return parseSubElement(parser, result, "fieldIndex");
 }
 
 void OpenSubfieldOp::print(OpAsmPrinter &p) {
@@ -450,7 +448,7 @@ void OpenSubindexOp::build(OpBuilder &builder, OperationState &state,
 
 ParseResult OpenSubindexOp::parse(OpAsmParser &parser,
                                   OperationState &result) {
-  return parseSubElement(parser, result);
+  return parseSubElement(parser, result, "index");
 }
 
 void OpenSubindexOp::print(OpAsmPrinter &p) {
@@ -486,7 +484,7 @@ void RefSubOp::build(OpBuilder &builder, OperationState &state, Value input,
 }
 
 ParseResult RefSubOp::parse(OpAsmParser &parser, OperationState &result) {
-  return parseSubElement(parser, result);
+  return parseSubElement(parser, result, "index");
 }
 
 void RefSubOp::print(OpAsmPrinter &p) {
