@@ -77,10 +77,11 @@ void FIntegerConstantOp::build(OpBuilder &builder, OperationState &state,
 
 void FIntegerConstantOp::build(OpBuilder &builder, OperationState &state,
                                IntegerAttr value) {
+  // Signless values are read as signed, unsigned ones keep their magnitude.
   if (!value.getType().isSignedInteger())
     value = getSignedIntegerAttr(
         builder.getContext(),
-        llvm::APSInt(value.getValue(), !value.getType().isSignedInteger()));
+        llvm::APSInt(value.getValue(), value.getType().isUnsignedInteger()));
   state.getOrAddProperties<Properties>().value = value;
   state.addTypes(FIntegerType::get(builder.getContext()));
 }
