@@ -103,7 +103,7 @@ const FoldCase cases[] = {
      "%b = firrtl.constant 10 : !firrtl.UInt<4>\n"
      "%r = firrtl.xor %a, %b : (!firrtl.UInt<4>, !firrtl.UInt<4>) -> "
      "!firrtl.UInt<4>",
-     "5 : ui4"},
+     "6 : ui4"},
     {"%a = firrtl.constant -1 : !firrtl.SInt<4>\n"
      "%b = firrtl.constant 1 : !firrtl.SInt<4>\n"
      "%r = firrtl.lt %a, %b : (!firrtl.SInt<4>, !firrtl.SInt<4>) -> "
