@@ -30,6 +30,27 @@ void firrtl::printConnectTypes(OpAsmPrinter &p, Operation *, Type destType,
     p << ", " << srcType;
 }
 
+/// `"text"` or `"text"(%a, %b)`: a format string and its substitutions.
+ParseResult firrtl::parseFormatString(
+    OpAsmParser &parser, StringAttr &format,
+    SmallVectorImpl<OpAsmParser::UnresolvedOperand> &operands) {
+  std::string text;
+  if (parser.parseString(&text))
+    return failure();
+  format = parser.getBuilder().getStringAttr(text);
+  if (succeeded(parser.parseOptionalLParen()) &&
+      (parser.parseOperandList(operands) || parser.parseRParen()))
+    return failure();
+  return success();
+}
+
+void firrtl::printFormatString(OpAsmPrinter &p, Operation *, StringAttr format,
+                               OperandRange operands) {
+  p.printString(format.getValue());
+  if (!operands.empty())
+    p << '(' << operands << ')';
+}
+
 /// `[isConcurrent] [eventControl <edge>]`, each omitted at its default.
 ParseResult firrtl::parseVerifFlags(OpAsmParser &parser, BoolAttr &isConcurrent,
                                    EventControlAttr &eventControl) {
@@ -310,8 +331,6 @@ void LayerBlockOp::print(OpAsmPrinter &p) {
                 /*printEntryBlockArgs=*/getBody()->getNumArguments() != 0);
 }
 
-LogicalResult LayerBlockOp::verify() { return success(); }
-
 LogicalResult
 LayerBlockOp::verifySymbolUses(SymbolTableCollection &symbolTable) {
   auto *layer = symbolTable.lookupNearestSymbolFrom(*this, getLayerNameAttr());
@@ -327,6 +346,21 @@ LayerBlockOp::verifySymbolUses(SymbolTableCollection &symbolTable) {
 //===----------------------------------------------------------------------===//
 // Statements
 //===----------------------------------------------------------------------===//
+
+// firrtl.bind #hw.innerref<@Module::@instance>
+ParseResult BindOp::parse(OpAsmParser &parser, OperationState &result) {
+  hw::InnerRefAttr instance;
+  if (parser.parseAttribute(instance, "instance", result.attributes) ||
+      parser.parseOptionalAttrDict(result.attributes))
+    return failure();
+  return success();
+}
+
+void BindOp::print(OpAsmPrinter &p) {
+  p << ' ';
+  p.printAttribute(getInstanceAttr());
+  p.printOptionalAttrDict((*this)->getAttrs(), {"instance"});
+}
 
 LogicalResult FFlushOp::verify() {
   if (!getOutputFileAttr() && !getOutputFileSubstitutions().empty())

@@ -15,7 +15,7 @@ using namespace norvex::igraph;
 void InstanceRecord::erase() {
   target->removeUse(this);
   // Removing the record from its parent's list frees it.
-  parent->instances.erase(this);
+  parent->instanceList.erase(this);
 }
 
 //===----------------------------------------------------------------------===//
@@ -26,7 +26,7 @@ InstanceRecord *InstanceGraphNode::addInstance(InstanceOpInterface instance,
                                                InstanceGraphNode *target) {
   NORVEX_ASSERT(target, "instance record without a target");
   auto *record = new InstanceRecord(this, instance, target);
-  instances.push_back(record);
+  instanceList.push_back(record);
   target->appendUse(record);
   return record;
 }
@@ -114,8 +114,8 @@ InstanceGraphNode *InstanceGraph::addModule(ModuleOpInterface module) {
 void InstanceGraph::erase(InstanceGraphNode *node) {
   NORVEX_ASSERT(node->noUses(),
                 "erasing an instance graph node that is still instantiated");
-  while (!node->instances.empty())
-    node->instances.front().erase();
+  while (!node->instanceList.empty())
+    node->instanceList.front().erase();
   if (topLevelNode == node)
     topLevelNode = nullptr;
   // The module may already have been renamed; find the map entry by value.

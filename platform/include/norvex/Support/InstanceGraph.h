@@ -115,11 +115,10 @@ public:
   // Instances inside this module (outgoing edges), in body walk order.
 
   using iterator = detail::AddressIterator<RecordList::iterator>;
-  iterator begin() { return instances.begin(); }
-  iterator end() { return instances.end(); }
-  llvm::iterator_range<iterator> getInstances() { return {begin(), end()}; }
-  llvm::iterator_range<iterator> instances_range() { return getInstances(); }
-  bool noInstances() const { return instances.empty(); }
+  iterator begin() { return instanceList.begin(); }
+  iterator end() { return instanceList.end(); }
+  llvm::iterator_range<iterator> instances() { return {begin(), end()}; }
+  bool noInstances() const { return instanceList.empty(); }
 
   /// Record that `instance` (an operation inside this module) instantiates
   /// `target`. The record is appended to this node's instances and to the
@@ -175,7 +174,7 @@ private:
   void removeUse(InstanceRecord *record);
 
   ModuleOpInterface module;
-  RecordList instances;
+  RecordList instanceList;
   InstanceRecord *firstUse = nullptr;
   InstanceRecord *lastUse = nullptr;
   size_t numUses = 0;
