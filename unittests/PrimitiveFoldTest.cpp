@@ -511,6 +511,15 @@ TEST_F(PrimitiveFold, MaterializeConstant) {
       {"\"x\"", "!firrtl.UInt<8>", ""},
       {"5 : ui8", "!firrtl.Analog<8>", ""},
       {"5 : ui8", "!firrtl.Alias<W = UInt<8>>", ""},
+      // Property constants.
+      {"\"x\"", "!firrtl.String", "firrtl.string \"x\""},
+      {"\"x\"", "!firrtl.Bool", ""},
+      {"5 : ui8", "!firrtl.Integer", "firrtl.integer 5"},
+      {"-3 : si64", "!firrtl.Integer", "firrtl.integer -3"},
+      {"true", "!firrtl.Bool", "firrtl.bool true"},
+      {"1.5 : f64", "!firrtl.Double", "firrtl.double 1.5"},
+      {"1.5 : f32", "!firrtl.Double", "firrtl.double 1.5"},
+      {"1.5 : f64", "!firrtl.Integer", ""},
   };
   OpBuilder builder(&ctx);
   auto *dialect = ctx.getLoadedDialect<FIRRTLDialect>();
