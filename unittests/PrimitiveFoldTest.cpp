@@ -34,7 +34,8 @@ std::string str(Operation *op) {
 constexpr const char *ports =
     "input %u8: !firrtl.UInt<8>, input %u4: !firrtl.UInt<4>, "
     "input %s4: !firrtl.SInt<4>, input %u: !firrtl.UInt, "
-    "input %sel: !firrtl.UInt<1>, input %c8: !firrtl.const.UInt<8>";
+    "input %sel: !firrtl.UInt<1>, input %c8: !firrtl.const.UInt<8>, "
+    "input %k8: !firrtl.Bundle<a: SInt<8>, c: Clock>";
 
 /// A module body whose last op is folded, and the expected fold: an
 /// attribute as printed, "operand N" for that operand of the op, or "" for
@@ -318,6 +319,13 @@ const FoldCase cases[] = {
      "!firrtl.SInt<4>) -> !firrtl.SInt<4>",
      "-3 : si4"},
     {"%one = firrtl.constant 1 : !firrtl.UInt<1>\n"
+     "%k = firrtl.aggregateconstant [-1, true] : !firrtl.Bundle<a: SInt<2>, "
+     "c: Clock>\n"
+     "%r = firrtl.mux %one, %k, %k8 : (!firrtl.UInt<1>, !firrtl.Bundle<a: "
+     "SInt<2>, c: Clock>, !firrtl.Bundle<a: SInt<8>, c: Clock>) -> "
+     "!firrtl.Bundle<a: SInt<8>, c: Clock>",
+     "[-1 : si8, true]"},
+    {"%one = firrtl.constant 1 : !firrtl.UInt<1>\n"
      "%r = firrtl.mux %one, %u4, %u8 : (!firrtl.UInt<1>, !firrtl.UInt<4>, "
      "!firrtl.UInt<8>) -> !firrtl.UInt<8>",
      ""},
@@ -553,11 +561,11 @@ TEST_F(PrimitiveFold, CreateOrFold) {
   FModuleOp fmodule;
   module->walk([&](FModuleOp m) { fmodule = m; });
   auto *body = fmodule.getBodyBlock();
-  SmallVector<Operation *> ops;
-  for (auto &op : *body)
-    ops.push_back(&op);
-  Value k = ops[0]->getResult(0), b = ops[1]->getResult(0),
-        v = ops[2]->getResult(0);
+  ASSERT_EQ(body->getOperations().size(), 3u);
+  auto it = body->begin();
+  Value k = (it++)->getResult(0);
+  Value b = (it++)->getResult(0);
+  Value v = it->getResult(0);
   Value u8 = fmodule.getArgument(0), u4 = fmodule.getArgument(1);
   auto builder = OpBuilder::atBlockEnd(body);
   auto loc = builder.getUnknownLoc();
