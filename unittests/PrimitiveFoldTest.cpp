@@ -280,6 +280,17 @@ const FoldCase cases[] = {
     {"%r = firrtl.or %u8, %u8 : (!firrtl.UInt<8>, !firrtl.UInt<8>) -> "
      "!firrtl.UInt<8>",
      "operand 0"},
+    // A zero operand returns the other one even while widths are unknown.
+    {"%z = firrtl.constant 0 : !firrtl.UInt<1>\n"
+     "%r = firrtl.or %u, %z : (!firrtl.UInt, !firrtl.UInt<1>) -> "
+     "!firrtl.UInt",
+     "operand 0"},
+    {"%z = firrtl.constant 0 : !firrtl.UInt\n"
+     "%r = firrtl.xor %z, %u : (!firrtl.UInt, !firrtl.UInt) -> !firrtl.UInt",
+     "operand 1"},
+    {"%o = firrtl.constant 1 : !firrtl.UInt\n"
+     "%r = firrtl.and %u, %o : (!firrtl.UInt, !firrtl.UInt) -> !firrtl.UInt",
+     ""},
     {"%z = firrtl.constant 0 : !firrtl.UInt<8>\n"
      "%r = firrtl.xor %z, %u8 : (!firrtl.UInt<8>, !firrtl.UInt<8>) -> "
      "!firrtl.UInt<8>",

@@ -799,22 +799,21 @@ static OpFoldResult foldBitwise(Operation *op, BitwiseKind kind,
       });
   if (folded)
     return folded;
+  // One constant operand. A zero is zero at every width, so the identities
+  // returning the other operand hold even while widths are unknown; all ones
+  // is judged at the result width.
   int32_t width = getKnownWidth(result.getType());
-  if (width < 0)
-    return {};
-  // One constant operand, seen at the result width.
   for (auto [constAttr, constValue, other] :
        {std::make_tuple(lhsAttr, lhs, rhs), std::make_tuple(rhsAttr, rhs, lhs)}) {
     auto c = getConstant(constAttr, constValue.getType());
     if (!c)
       continue;
-    APInt value = extOrTrunc(*c, width, c->isSigned());
-    bool isZero = value.isZero();
-    bool isOnes = width > 0 && value.isAllOnes();
+    bool isZero = c->getBitWidth() == 0 || c->isZero();
+    bool isOnes = width > 0 && extOrTrunc(*c, width, c->isSigned()).isAllOnes();
     switch (kind) {
     case BitwiseKind::And:
-      if (isZero)
-        return getResultAttr(result.getType(), value, false);
+      if (isZero && width >= 0)
+        return getResultAttr(result.getType(), APInt(1, 0), false);
       if (isOnes)
         return ifSameType(other, result);
       break;
@@ -822,7 +821,8 @@ static OpFoldResult foldBitwise(Operation *op, BitwiseKind kind,
       if (isZero)
         return ifSameType(other, result);
       if (isOnes)
-        return getResultAttr(result.getType(), value, false);
+        return getResultAttr(result.getType(), APInt::getAllOnes(width),
+                             false);
       break;
     case BitwiseKind::Xor:
       if (isZero)
