@@ -4,6 +4,7 @@
 
 #include "mlir/IR/BuiltinOps.h"
 #include "mlir/IR/MLIRContext.h"
+#include "mlir/IR/Verifier.h"
 #include "mlir/Parser/Parser.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
 #include "norvex/Dialect/HW/HWDialect.h"
@@ -271,4 +272,33 @@ TEST_F(ExpressionFold, IntegerPropertiesAreAlwaysSigned) {
   EXPECT_EQ(minus3.getValue().getSExtValue(), -3);
   auto four = cast<FIntegerConstantOp>(ops[1]).getValueAttr();
   EXPECT_EQ(four.getType(), IntegerType::get(&ctx, 4, IntegerType::Signed));
+}
+
+TEST_F(ExpressionFold, PropertyConstantsAreMaterialized) {
+  module = ModuleOp::create(builder.getUnknownLoc());
+  builder.setInsertionPointToEnd(module->getBody());
+  auto *dialect = ctx.getLoadedDialect<FIRRTLDialect>();
+  auto loc = builder.getUnknownLoc();
+  auto materialize = [&](Attribute value, Type type) {
+    return dialect->materializeConstant(builder, value, type, loc);
+  };
+  auto *string = materialize(builder.getStringAttr("s"), StringType::get(&ctx));
+  ASSERT_TRUE(isa_and_nonnull<StringConstantOp>(string));
+  EXPECT_EQ(cast<StringConstantOp>(string).getValue(), "s");
+  auto *integer = materialize(builder.getI64IntegerAttr(-7),
+                              FIntegerType::get(&ctx));
+  ASSERT_TRUE(isa_and_nonnull<FIntegerConstantOp>(integer));
+  EXPECT_EQ(cast<FIntegerConstantOp>(integer).getValue().getSExtValue(), -7);
+  auto *boolean = materialize(builder.getBoolAttr(true), BoolType::get(&ctx));
+  ASSERT_TRUE(isa_and_nonnull<BoolConstantOp>(boolean));
+  EXPECT_TRUE(cast<BoolConstantOp>(boolean).getValue());
+  // A single-precision value is stored as a double.
+  auto *real = materialize(builder.getF32FloatAttr(0.5f), DoubleType::get(&ctx));
+  ASSERT_TRUE(isa_and_nonnull<DoubleConstantOp>(real));
+  EXPECT_EQ(cast<DoubleConstantOp>(real).getValue().convertToDouble(), 0.5);
+  EXPECT_TRUE(succeeded(verify(*module)));
+  // Mismatched pairs are not materialized.
+  EXPECT_FALSE(materialize(builder.getStringAttr("s"), BoolType::get(&ctx)));
+  EXPECT_FALSE(materialize(builder.getBoolAttr(true), StringType::get(&ctx)));
+  EXPECT_FALSE(materialize(builder.getF64FloatAttr(1.0), FIntegerType::get(&ctx)));
 }
