@@ -20,6 +20,11 @@ namespace norvex {
 
 /// A process-wide counter for the statistic `name` of the pass with textual
 /// argument `pass`. All pass objects (and their clones) of one pass share it.
+/// A pass declares it as a member beside the statistic:
+///   norvex::PassCounter numFooCounter{numFoo, getArgumentName(), "num-foo"};
+/// clonePass copy-constructs the pass, so a clone's counter is a copy: it
+/// shares the value and stays bound to the statistic of the pass it was
+/// cloned from (which the pass manager keeps alive for the clone's life).
 class PassCounter {
 public:
   PassCounter(mlir::Pass::Statistic &stat, llvm::StringRef pass,

@@ -11,4 +11,18 @@
 
 include "mlir/Pass/PassBase.td"
 
+//===----------------------------------------------------------------------===//
+// Whens and checks
+//===----------------------------------------------------------------------===//
+
+def CheckRecursiveInstantiation
+    : Pass<"firrtl-check-recursive-instantiation", "firrtl::CircuitOp"> {
+  let summary = "Check for illegal recursive instantiation";
+  let description = [{
+    Reports every cycle of the instance graph among the modules reachable
+    from the top-level module: an error at the first module of the cycle and
+    a note at each instance that takes part in it.
+  }];
+}
+
 #endif

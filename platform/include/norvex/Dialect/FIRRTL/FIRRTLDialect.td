@@ -13,6 +13,8 @@ def FIRRTLDialect : Dialect {
   let useDefaultTypePrinterParser = 0;
   let useDefaultAttributePrinterParser = 1;
   let hasConstantMaterializer = 1;
+  // Inner symbols and output files of FIRRTL ops are HW attributes.
+  let dependentDialects = ["::norvex::hw::HWDialect"];
   let extraClassDeclaration = [{
     ::mlir::Type parseType(::mlir::DialectAsmParser &parser) const override;
     void printType(::mlir::Type, ::mlir::DialectAsmPrinter &) const override;

@@ -1,0 +1,100 @@
+//===- FIRRTLUtils.h - helpers over FIRRTL values and connections -*- C++ -*-===//
+//
+// Connection emission, field references and their names, flows, and the
+// circuit-level symbol namespace.
+//
+//===----------------------------------------------------------------------===//
+
+#ifndef NORVEX_DIALECT_FIRRTL_FIRRTLUTILS_H
+#define NORVEX_DIALECT_FIRRTL_FIRRTLUTILS_H
+
+#include "mlir/IR/Builders.h"
+#include "mlir/IR/ImplicitLocOpBuilder.h"
+#include "norvex/Support/FieldRef.h"
+#include "norvex/Support/Namespace.h"
+#include <string>
+#include <utility>
+
+namespace norvex {
+namespace firrtl {
+
+//===----------------------------------------------------------------------===//
+// Flows
+//===----------------------------------------------------------------------===//
+
+/// Whether a value may be read (source), written (sink) or both (duplex).
+enum class Flow : uint8_t { None = 0, Source = 1, Sink = 2, Duplex = 3 };
+
+/// Source and sink exchanged; none and duplex unchanged.
+Flow swapFlow(Flow flow);
+
+/// The flow of a value: input ports of a module body and outputs of an
+/// instance are sources, output ports and instance inputs sinks; wires and
+/// registers are duplex, nodes sources and memory ports sinks. A field of an
+/// aggregate has the flow of the aggregate, swapped when the field is flipped.
+/// Everything else is a source.
+Flow foldFlow(mlir::Value value);
+
+//===----------------------------------------------------------------------===//
+// Connections
+//===----------------------------------------------------------------------===//
+
+/// Connect `src` to `dst` with the op their types call for: a ref.define for
+/// probes, a domain.define for domains, a prop.assign for properties, an
+/// attach for analog values, a field-by-field (element-by-element) split for
+/// aggregates that are not passive or contain analog (a flipped field swaps
+/// the roles of the two sides), and for passive values a matchingconnect when
+/// the types are equal (const of the source ignored) and all widths known,
+/// else a connect. Nothing is truncated or padded.
+void emitConnect(mlir::OpBuilder &builder, mlir::Location loc, mlir::Value dst,
+                 mlir::Value src);
+void emitConnect(mlir::ImplicitLocOpBuilder &builder, mlir::Value dst,
+                 mlir::Value src);
+
+//===----------------------------------------------------------------------===//
+// Field references
+//===----------------------------------------------------------------------===//
+
+/// The root value and field ID that `value` denotes: static sub-field,
+/// sub-index and probe sub-element accesses are followed to their root,
+/// summing field IDs. A dynamic sub-access is its own root. With
+/// `lookThroughCasts`, casts that keep the field structure (ref.cast,
+/// constcast, uninferredresetcast) are followed too; bit casts never are.
+FieldRef getFieldRefFromValue(mlir::Value value, bool lookThroughCasts = false);
+
+/// A readable name for a field reference: the root's name (a port name; for a
+/// port of an instance or memory "inst.port"; else the defining op's "name")
+/// followed by ".field" and "[index]" for the path. With `nameSafe` the
+/// separators are "_" ("inst_port_field_0"). The flag is false when the root
+/// has no name; the path is then returned without its leading separator.
+std::pair<std::string, bool> getFieldName(const FieldRef &fieldRef,
+                                          bool nameSafe = false);
+
+/// The value for field `fieldID` of `value`: `value` itself for 0, otherwise
+/// a new chain of sub-field/sub-index (open or probe variants as the types
+/// require) accesses at the builder's insertion point and location.
+mlir::Value getValueByFieldID(mlir::ImplicitLocOpBuilder builder,
+                              mlir::Value value, unsigned fieldID);
+
+//===----------------------------------------------------------------------===//
+// CircuitNamespace
+//===----------------------------------------------------------------------===//
+
+/// A namespace holding the empty name and the symbol name of every op
+/// directly in a circuit body. Takes the circuit op (a `CircuitOp` converts).
+class CircuitNamespace : public Namespace {
+public:
+  CircuitNamespace() = default;
+  explicit CircuitNamespace(mlir::Operation *circuit);
+
+  using Namespace::add;
+  /// Add the empty name and the "sym_name" (inherent, else discardable) of
+  /// every op directly in the circuit body that has a string one. Nested ops
+  /// are not visited. Existing names keep their counters.
+  void add(mlir::Operation *circuit);
+};
+
+} // namespace firrtl
+} // namespace norvex
+
+#endif

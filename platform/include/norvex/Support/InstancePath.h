@@ -1,0 +1,75 @@
+//===- InstancePath.h - instance paths through an instance graph -----------===//
+//
+// An instance path is a list of instance operations, outermost first, that
+// leads from a root module (the top-level module for absolute paths) down to a
+// module. InstancePathCache enumerates and memoizes them.
+//
+//===----------------------------------------------------------------------===//
+
+#ifndef NORVEX_SUPPORT_INSTANCEPATH_H
+#define NORVEX_SUPPORT_INSTANCEPATH_H
+
+#include "norvex/Support/InstanceGraph.h"
+#include "llvm/ADT/ArrayRef.h"
+#include "llvm/ADT/DenseMap.h"
+#include "llvm/ADT/SmallPtrSet.h"
+#include "llvm/Support/Allocator.h"
+#include <utility>
+
+namespace norvex {
+namespace igraph {
+
+/// A path of instances, outermost first. The storage belongs to the
+/// InstancePathCache that produced it.
+using InstancePath = llvm::ArrayRef<InstanceOpInterface>;
+
+/// Enumerates the instance paths to a module. Every record kind of the graph
+/// is followed (instances, every alternative of an instance choice, objects).
+///
+/// The paths to a module are ordered by its uses (in use order) and, for each
+/// use, by the paths to the use's parent, each extended by the use's instance.
+/// The root has exactly one path, the empty one; a module the root does not
+/// reach has none. A module already being expanded further up is not entered
+/// again, so recursive designs terminate (their paths then skip the cycle).
+class InstancePathCache {
+public:
+  explicit InstancePathCache(InstanceGraph &instanceGraph)
+      : instanceGraph(instanceGraph) {}
+
+  /// Every path from the top-level module to `module`.
+  llvm::ArrayRef<InstancePath> getAbsolutePaths(ModuleOpInterface module);
+
+  /// Every path from the module of `ancestor` to `module`.
+  llvm::ArrayRef<InstancePath> getRelativePaths(ModuleOpInterface module,
+                                                InstanceGraphNode *ancestor);
+
+  /// `path` extended at its inner end by `inst`.
+  InstancePath appendInstance(InstancePath path, InstanceOpInterface inst);
+  /// `path` extended at its outer end by `inst`.
+  InstancePath prependInstance(InstanceOpInterface inst, InstancePath path);
+
+  /// Make every cached path that goes through `oldInst` go through `newInst`.
+  void replaceInstance(InstanceOpInterface oldInst,
+                       InstanceOpInterface newInst);
+
+  InstanceGraph &instanceGraph;
+
+private:
+  using PathList = llvm::ArrayRef<InstancePath>;
+  using CacheKey = std::pair<InstanceGraphNode *, InstanceGraphNode *>;
+
+  /// The paths from `root` to `node`, skipping parents in `onStack`. Sets
+  /// `complete` to false when a parent was skipped, in which case the result
+  /// depends on the caller's stack and is not cached.
+  PathList getPaths(InstanceGraphNode *node, InstanceGraphNode *root,
+                    llvm::SmallPtrSetImpl<InstanceGraphNode *> &onStack,
+                    bool &complete);
+
+  llvm::BumpPtrAllocator allocator;
+  llvm::DenseMap<CacheKey, PathList> cache;
+};
+
+} // namespace igraph
+} // namespace norvex
+
+#endif

@@ -1,1 +1,0 @@
-// Analyses over FIRRTL circuits (instance graph, instance info, ...).

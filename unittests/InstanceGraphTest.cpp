@@ -1,0 +1,399 @@
+// The instance graph of a circuit and the instance paths through it: which
+// nodes and records exist, their order, and how the graph and the path cache
+// follow edits.
+
+#include "norvex/Dialect/FIRRTL/FIRRTLInstanceGraph.h"
+#include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
+#include "norvex/Transforms/Passes.h"
+#include "mlir/IR/Builders.h"
+#include "mlir/IR/BuiltinOps.h"
+#include "mlir/IR/MLIRContext.h"
+#include "mlir/Parser/Parser.h"
+#include "mlir/Pass/AnalysisManager.h"
+#include "mlir/Pass/PassManager.h"
+#include "llvm/ADT/DepthFirstIterator.h"
+#include "llvm/ADT/PostOrderIterator.h"
+#include "llvm/ADT/SCCIterator.h"
+#include "gtest/gtest.h"
+#include <string>
+#include <vector>
+
+using namespace norvex;
+using namespace norvex::firrtl;
+using igraph::InstanceGraphNode;
+using igraph::InstanceRecord;
+
+namespace {
+
+class InstanceGraphTest : public ::testing::Test {
+protected:
+  InstanceGraphTest() {
+    mlir::DialectRegistry registry;
+    norvex::registerAllDialects(registry);
+    context.appendDialectRegistry(registry);
+    context.loadAllAvailableDialects();
+  }
+
+  mlir::OwningOpRef<mlir::ModuleOp> parse(llvm::StringRef text,
+                                          bool verify = true) {
+    mlir::ParserConfig config(&context, verify);
+    auto module = mlir::parseSourceString<mlir::ModuleOp>(text, config);
+    EXPECT_TRUE(module) << text.str();
+    return module;
+  }
+
+  static CircuitOp circuitOf(mlir::ModuleOp module) {
+    return *module.getBody()->getOps<CircuitOp>().begin();
+  }
+
+  static std::string name(InstanceGraphNode *node) {
+    return node ? node->getModule().getModuleName().str() : "<null>";
+  }
+  template <typename Range>
+  static std::vector<std::string> names(Range &&nodes) {
+    std::vector<std::string> result;
+    for (auto *node : nodes)
+      result.push_back(name(node));
+    return result;
+  }
+  // A record as "parent.instance->target".
+  static std::string edge(InstanceRecord *record) {
+    return name(record->getParent()) + "." +
+           record->getInstance().getInstanceName().str() + "->" +
+           name(record->getTarget());
+  }
+  template <typename Range>
+  static std::vector<std::string> edges(Range &&records) {
+    std::vector<std::string> result;
+    for (auto *record : records)
+      result.push_back(edge(record));
+    return result;
+  }
+  // Paths as "a/b/c" (instance names, outermost first).
+  static std::vector<std::string>
+  paths(llvm::ArrayRef<igraph::InstancePath> list) {
+    std::vector<std::string> result;
+    for (auto path : list) {
+      std::string text;
+      for (auto inst : path)
+        text += (text.empty() ? "" : "/") + inst.getInstanceName().str();
+      result.push_back(text);
+    }
+    return result;
+  }
+  igraph::ModuleOpInterface module(InstanceGraph &graph, llvm::StringRef n) {
+    return graph.lookup(mlir::StringAttr::get(&context, n))->getModule();
+  }
+
+  mlir::MLIRContext context;
+};
+
+// Instances in nested regions, every alternative of a choice and objects are
+// records; unreached and unused modules are nodes.
+constexpr const char *kDesign = R"mlir(
+firrtl.circuit "Top" {
+  firrtl.option @Platform {
+    firrtl.option.case @FPGA
+    firrtl.option.case @ASIC
+  }
+  firrtl.module @Top(input %c: !firrtl.UInt<1>) {
+    firrtl.instance "a1" @A()
+    firrtl.when %c : !firrtl.UInt<1> {
+    } else {
+      firrtl.instance "b" @B()
+    }
+    firrtl.instance "a2" @A()
+    firrtl.instancechoice "ch" @A alternatives [@Platform::@FPGA -> @B, @Platform::@ASIC -> @C] ()
+    %o = firrtl.object "o" : !firrtl.Class<@K()>
+  }
+  firrtl.module private @A() {
+    firrtl.instance "ca" @C()
+  }
+  firrtl.module private @B() {
+    firrtl.instance "cb" @C()
+  }
+  firrtl.module private @C() {}
+  firrtl.class private @K() {}
+  firrtl.extmodule private @E()
+  firrtl.module private @U() {
+    firrtl.instance "cu" @C()
+  }
+}
+)mlir";
+
+TEST_F(InstanceGraphTest, NodesRecordsAndUsesInOrder) {
+  auto top = parse(kDesign);
+  InstanceGraph graph(circuitOf(*top));
+
+  EXPECT_EQ(names(graph), (std::vector<std::string>{"Top", "A", "B", "C", "K",
+                                                    "E", "U"}));
+  EXPECT_EQ(graph.size(), 7u);
+  EXPECT_EQ(name(graph.getTopLevelNode()), "Top");
+  EXPECT_EQ(graph.getTopLevelModule().getModuleName(), "Top");
+
+  auto *topNode = graph.getTopLevelNode();
+  EXPECT_EQ(edges(topNode->instances()),
+            (std::vector<std::string>{"Top.a1->A", "Top.b->B", "Top.a2->A",
+                                      "Top.ch->A", "Top.ch->B", "Top.ch->C",
+                                      "Top.o->K"}));
+  auto *c = graph.lookup(mlir::StringAttr::get(&context, "C"));
+  // Uses in creation order: modules in body order, each in walk order.
+  EXPECT_EQ(edges(c->uses()),
+            (std::vector<std::string>{"Top.ch->C", "A.ca->C", "B.cb->C",
+                                      "U.cu->C"}));
+  EXPECT_EQ(c->getNumUses(), 4u);
+  auto *k = graph.lookup(mlir::StringAttr::get(&context, "K"));
+  EXPECT_TRUE(k->hasOneUse());
+  EXPECT_TRUE((*k->uses().begin())->getInstance<ObjectOp>());
+  EXPECT_FALSE((*k->uses().begin())->getInstance<InstanceOp>());
+  EXPECT_TRUE(graph.lookup(mlir::StringAttr::get(&context, "E"))->noUses());
+  EXPECT_TRUE(topNode->noUses());
+
+  EXPECT_EQ(graph.lookupOrNull(mlir::StringAttr::get(&context, "Nope")),
+            nullptr);
+  EXPECT_EQ(graph.lookup(module(graph, "B")),
+            graph.lookup(mlir::StringAttr::get(&context, "B")));
+  EXPECT_EQ(graph.lookup(igraph::ModuleOpInterface()), nullptr);
+}
+
+TEST_F(InstanceGraphTest, TraversalsFollowRecords) {
+  auto top = parse(kDesign);
+  InstanceGraph graph(circuitOf(*top));
+
+  std::vector<std::string> walked;
+  graph.walkPostOrder(
+      [&](InstanceGraphNode &node) { walked.push_back(name(&node)); });
+  EXPECT_EQ(walked, (std::vector<std::string>{"C", "A", "B", "K", "Top", "E",
+                                              "U"}));
+
+  // The graph's entry is the top-level node, so only what it reaches is seen.
+  EXPECT_EQ(names(llvm::post_order(&graph)),
+            (std::vector<std::string>{"C", "A", "B", "K", "Top"}));
+  EXPECT_EQ(names(llvm::depth_first(&graph)),
+            (std::vector<std::string>{"Top", "A", "C", "B", "K"}));
+  auto *c = graph.lookup(mlir::StringAttr::get(&context, "C"));
+  EXPECT_EQ(names(llvm::depth_first(llvm::Inverse<InstanceGraphNode *>(c))),
+            (std::vector<std::string>{"C", "Top", "A", "B", "U"}));
+  EXPECT_EQ(names(llvm::inverse_post_order(c)),
+            (std::vector<std::string>{"Top", "A", "B", "U", "C"}));
+  unsigned components = 0;
+  for (auto it = llvm::scc_begin(&graph); !it.isAtEnd(); ++it) {
+    EXPECT_EQ((*it).size(), 1u);
+    ++components;
+  }
+  EXPECT_EQ(components, 5u);
+}
+
+TEST_F(InstanceGraphTest, AbsoluteAndRelativePaths) {
+  auto top = parse(kDesign);
+  InstanceGraph graph(circuitOf(*top));
+  InstancePathCache cache(graph);
+
+  EXPECT_EQ(paths(cache.getAbsolutePaths(module(graph, "Top"))),
+            (std::vector<std::string>{""}));
+  // Per use of C in use order, every path of the use's parent.
+  EXPECT_EQ(paths(cache.getAbsolutePaths(module(graph, "C"))),
+            (std::vector<std::string>{"ch", "a1/ca", "a2/ca", "ch/ca", "b/cb",
+                                      "ch/cb"}));
+  EXPECT_EQ(paths(cache.getAbsolutePaths(module(graph, "K"))),
+            (std::vector<std::string>{"o"}));
+  EXPECT_TRUE(cache.getAbsolutePaths(module(graph, "U")).empty());
+  EXPECT_TRUE(cache.getAbsolutePaths(module(graph, "E")).empty());
+
+  auto *a = graph.lookup(mlir::StringAttr::get(&context, "A"));
+  auto *u = graph.lookup(mlir::StringAttr::get(&context, "U"));
+  EXPECT_EQ(paths(cache.getRelativePaths(module(graph, "C"), a)),
+            (std::vector<std::string>{"ca"}));
+  EXPECT_EQ(paths(cache.getRelativePaths(module(graph, "C"), u)),
+            (std::vector<std::string>{"cu"}));
+  EXPECT_EQ(paths(cache.getRelativePaths(module(graph, "A"), a)),
+            (std::vector<std::string>{""}));
+  EXPECT_TRUE(cache.getRelativePaths(module(graph, "B"), a).empty());
+  // Cached answers are stable.
+  EXPECT_EQ(paths(cache.getAbsolutePaths(module(graph, "C"))).size(), 6u);
+
+  auto path = cache.getAbsolutePaths(module(graph, "C"))[1];
+  auto inner = path.back();
+  auto outer = path.front();
+  EXPECT_EQ(paths({cache.appendInstance(path, outer)}),
+            (std::vector<std::string>{"a1/ca/a1"}));
+  EXPECT_EQ(paths({cache.prependInstance(inner, path)}),
+            (std::vector<std::string>{"ca/a1/ca"}));
+}
+
+TEST_F(InstanceGraphTest, RecursiveDesignsTerminate) {
+  auto top = parse(R"mlir(
+firrtl.circuit "Top" {
+  firrtl.module @Top() {
+    firrtl.instance "a" @A()
+  }
+  firrtl.module private @A() {
+    firrtl.instance "b" @B()
+  }
+  firrtl.module private @B() {
+    firrtl.instance "back" @A()
+    firrtl.instance "t" @Top()
+    firrtl.instance "c" @C()
+  }
+  firrtl.module private @C() {}
+}
+)mlir");
+  InstanceGraph graph(circuitOf(*top));
+  InstancePathCache cache(graph);
+  // Modules being expanded are not entered again, and the top-level module
+  // has only the empty path even though B instantiates it.
+  EXPECT_EQ(paths(cache.getAbsolutePaths(module(graph, "Top"))),
+            (std::vector<std::string>{""}));
+  EXPECT_EQ(paths(cache.getAbsolutePaths(module(graph, "C"))),
+            (std::vector<std::string>{"a/b/c"}));
+  EXPECT_EQ(paths(cache.getAbsolutePaths(module(graph, "B"))),
+            (std::vector<std::string>{"a/b"}));
+  EXPECT_EQ(paths(cache.getAbsolutePaths(module(graph, "A"))),
+            (std::vector<std::string>{"a"}));
+  // The answers do not depend on what was asked before.
+  InstancePathCache fresh(graph);
+  EXPECT_EQ(paths(fresh.getAbsolutePaths(module(graph, "A"))),
+            (std::vector<std::string>{"a"}));
+  EXPECT_EQ(paths(fresh.getAbsolutePaths(module(graph, "C"))),
+            (std::vector<std::string>{"a/b/c"}));
+
+  std::vector<std::string> walked;
+  graph.walkPostOrder(
+      [&](InstanceGraphNode &node) { walked.push_back(name(&node)); });
+  EXPECT_EQ(walked, (std::vector<std::string>{"C", "B", "A", "Top"}));
+}
+
+TEST_F(InstanceGraphTest, ReplaceInstanceInGraphAndPaths) {
+  auto top = parse(kDesign);
+  InstanceGraph graph(circuitOf(*top));
+  InstancePathCache cache(graph);
+  auto *topNode = graph.getTopLevelNode();
+  auto *a = graph.lookup(mlir::StringAttr::get(&context, "A"));
+
+  auto oldPaths = cache.getAbsolutePaths(module(graph, "C"));
+  auto *first = *topNode->begin();
+  auto oldInst = first->getInstance<InstanceOp>();
+  ASSERT_TRUE(oldInst);
+
+  mlir::OpBuilder builder(oldInst);
+  auto *newOp = builder.clone(*oldInst.getOperation());
+  newOp->setAttr("name", builder.getStringAttr("a1_new"));
+  auto newInst = llvm::cast<igraph::InstanceOpInterface>(newOp);
+
+  graph.replaceInstance(oldInst, newInst);
+  cache.replaceInstance(oldInst, newInst);
+  oldInst->erase();
+
+  // The same record object now refers to the new op; no list changed.
+  EXPECT_EQ(*topNode->begin(), first);
+  EXPECT_EQ(first->getInstance(), newInst);
+  EXPECT_EQ(edges(a->uses()),
+            (std::vector<std::string>{"Top.a1_new->A", "Top.a2->A",
+                                      "Top.ch->A"}));
+  EXPECT_EQ(paths(oldPaths), (std::vector<std::string>{"ch", "a1_new/ca",
+                                                       "a2/ca", "ch/ca",
+                                                       "b/cb", "ch/cb"}));
+  EXPECT_EQ(paths(cache.getAbsolutePaths(module(graph, "A"))),
+            (std::vector<std::string>{"a1_new", "a2", "ch"}));
+
+  // A choice with several records has every one of them rewritten.
+  auto choice = (*std::next(topNode->begin(), 3))->getInstance();
+  builder.setInsertionPoint(choice);
+  auto newChoice = llvm::cast<igraph::InstanceOpInterface>(
+      builder.clone(*choice.getOperation()));
+  graph.replaceInstance(choice, newChoice);
+  unsigned rewritten = 0;
+  for (auto *record : *topNode) {
+    EXPECT_NE(record->getInstance(), choice);
+    rewritten += record->getInstance() == newChoice;
+  }
+  EXPECT_EQ(rewritten, 3u);
+}
+
+TEST_F(InstanceGraphTest, EraseRecordsAndNodes) {
+  auto top = parse(kDesign);
+  InstanceGraph graph(circuitOf(*top));
+  auto *topNode = graph.getTopLevelNode();
+  auto *b = graph.lookup(mlir::StringAttr::get(&context, "B"));
+  auto *c = graph.lookup(mlir::StringAttr::get(&context, "C"));
+
+  // Erasing a record removes it from its parent's instances and its target's
+  // uses, and nothing else.
+  (*std::next(topNode->begin()))->erase();
+  EXPECT_EQ(edges(*topNode),
+            (std::vector<std::string>{"Top.a1->A", "Top.a2->A", "Top.ch->A",
+                                      "Top.ch->B", "Top.ch->C", "Top.o->K"}));
+  EXPECT_EQ(edges(b->uses()), (std::vector<std::string>{"Top.ch->B"}));
+
+  // Erasing a node erases its records first.
+  auto uName = mlir::StringAttr::get(&context, "U");
+  graph.erase(graph.lookup(uName));
+  EXPECT_EQ(graph.lookupOrNull(uName), nullptr);
+  EXPECT_EQ(names(graph), (std::vector<std::string>{"Top", "A", "B", "C", "K",
+                                                    "E"}));
+  EXPECT_EQ(edges(c->uses()),
+            (std::vector<std::string>{"Top.ch->C", "A.ca->C", "B.cb->C"}));
+  // The module itself stays in the IR.
+  EXPECT_TRUE(circuitOf(*top).lookupSymbol("U"));
+
+  // A module added later gets the records of its body and goes last; its
+  // uses are appended after the existing ones.
+  auto *uOp = circuitOf(*top).lookupSymbol("U");
+  mlir::OpBuilder builder(uOp);
+  auto *copy = builder.clone(*uOp);
+  mlir::SymbolTable::setSymbolName(copy, "U2");
+  auto *u2 = graph.addModule(llvm::cast<igraph::ModuleOpInterface>(copy));
+  EXPECT_EQ(name(*std::prev(graph.end())), "U2");
+  EXPECT_EQ(edges(*u2), (std::vector<std::string>{"U2.cu->C"}));
+  EXPECT_EQ(edges(c->uses()), (std::vector<std::string>{"Top.ch->C", "A.ca->C",
+                                                        "B.cb->C", "U2.cu->C"}));
+  // addInstance appends to both lists.
+  auto inst = (*u2->begin())->getInstance();
+  auto *e = graph.lookup(mlir::StringAttr::get(&context, "E"));
+  u2->addInstance(inst, e);
+  EXPECT_EQ(edges(*u2), (std::vector<std::string>{"U2.cu->C", "U2.cu->E"}));
+  EXPECT_EQ(edges(e->uses()), (std::vector<std::string>{"U2.cu->E"}));
+  // A module that is not in the graph has no node.
+  builder.setInsertionPoint(uOp);
+  auto *stray = builder.clone(*uOp);
+  mlir::SymbolTable::setSymbolName(stray, "Stray");
+  EXPECT_EQ(graph.lookup(llvm::cast<igraph::ModuleOpInterface>(stray)),
+            nullptr);
+}
+
+TEST_F(InstanceGraphTest, BuiltFromEitherAnchorAsAnAnalysis) {
+  auto top = parse(kDesign);
+  mlir::ModuleAnalysisManager mam(*top, /*passInstrumentor=*/nullptr);
+  mlir::AnalysisManager am = mam;
+  auto &fromModule = am.getAnalysis<InstanceGraph>();
+  auto &fromCircuit = am.getChildAnalysis<InstanceGraph>(circuitOf(*top));
+  EXPECT_NE(&fromModule, &fromCircuit);
+  EXPECT_EQ(fromModule.getCircuit(), circuitOf(*top));
+  EXPECT_EQ(fromCircuit.getCircuit(), circuitOf(*top));
+  EXPECT_EQ(names(fromModule), names(fromCircuit));
+}
+
+TEST_F(InstanceGraphTest, NoTopLevelNodeWhenTheCircuitNamesNoModule) {
+  auto top = parse(R"mlir(
+firrtl.circuit "Missing" {
+  firrtl.module @A() {
+    firrtl.instance "a" @A()
+  }
+}
+)mlir",
+                   /*verify=*/false);
+  ASSERT_TRUE(top);
+  InstanceGraph graph(circuitOf(*top));
+  EXPECT_EQ(graph.getTopLevelNode(), nullptr);
+  EXPECT_EQ(names(graph), (std::vector<std::string>{"A"}));
+  InstancePathCache cache(graph);
+  EXPECT_TRUE(cache.getAbsolutePaths(module(graph, "A")).empty());
+
+  // The recursion check has nothing to look at and succeeds.
+  mlir::PassManager pm(&context);
+  pm.enableVerifier(false);
+  pm.nest<CircuitOp>().addPass(createCheckRecursiveInstantiation());
+  EXPECT_TRUE(mlir::succeeded(pm.run(*top)));
+}
+
+} // namespace
