@@ -181,7 +181,7 @@ def SkipOp : FIRRTLOp<"skip"> {
 def BindOp : FIRRTLOp<"bind"> {
   let summary = "Bind an instance into its module from outside";
   let arguments = (ins InnerRefAttr:$instance);
-  let assemblyFormat = "$instance attr-dict";
+  let hasCustomAssemblyFormat = 1;
   let builders = [
     OpBuilder<(ins "::mlir::StringAttr":$moduleName,
                    "::mlir::StringAttr":$instanceSym), [{
@@ -215,8 +215,8 @@ def FPrintFOp : FIRRTLOp<"fprintf", [AttrSizedOperandSegments]> {
   let assemblyFormat = [{
     $clock `,` $cond `,` $outputFile `` `(` $outputFileSubstitutions `)` `,`
     $formatString `` `(` $substitutions `)` (`name` $name^)? attr-dict `:`
-    type($clock) `,` type($cond) (`,` type($outputFileSubstitutions)^)?
-    `,` `(` type($substitutions) `)`
+    type($clock) `,` type($cond) `,` `[` type($outputFileSubstitutions) `]`
+    `,` `[` type($substitutions) `]`
   }];
 }
 
@@ -253,7 +253,7 @@ class FIRRTLVerifOp<string mnemonic> : FIRRTLOp<mnemonic> {
                                      "EventControl::AtPosEdge">:$eventControl);
   let assemblyFormat = [{
     $clock `,` $predicate `,` $enable `,` $message `` `(` $substitutions `)`
-    (`name` $name^)? custom<VerifFlags>($isConcurrent, $eventControl)
+    (`name` $name^)? `` custom<VerifFlags>($isConcurrent, $eventControl)
     attr-dict `:` type($clock) `,` type($predicate) `,` type($enable)
     (`,` type($substitutions)^)?
   }];
