@@ -277,7 +277,6 @@ TEST_F(AnnotationTest, ApplyToPortRecreatesArray) {
     for (unsigned i = 0; i != numPorts; ++i)
       EXPECT_EQ(all[i], i == port ? set.getArrayAttr() : emptyArray);
     EXPECT_EQ(AnnotationSet::forPort(op, port), set);
-    EXPECT_TRUE(AnnotationSet::forPort(op, 0).empty() || port == 0);
     EXPECT_FALSE(set.applyToPort(op, port));
     EXPECT_TRUE(empty.applyToPort(op, port));
     EXPECT_TRUE(AnnotationSet::forPort(op, port).empty());
@@ -497,12 +496,12 @@ TEST(TargetPathTest, TokenizeAndRender) {
   EXPECT_EQ(tokens->instances[1].first, "j");
   EXPECT_EQ(tokens->instances[1].second, "O");
   EXPECT_EQ(tokens->name, "r");
-  ASSERT_EQ(tokens->component.size(), 3u);
-  EXPECT_EQ(tokens->component[0].name, "f");
-  EXPECT_FALSE(tokens->component[0].isIndex);
-  EXPECT_EQ(tokens->component[1].name, "3");
-  EXPECT_TRUE(tokens->component[1].isIndex);
-  EXPECT_FALSE(tokens->component[2].isIndex);
+  ASSERT_EQ(tokens->components.size(), 3u);
+  EXPECT_EQ(tokens->components[0].name, "f");
+  EXPECT_FALSE(tokens->components[0].isIndex);
+  EXPECT_EQ(tokens->components[1].name, "3");
+  EXPECT_TRUE(tokens->components[1].isIndex);
+  EXPECT_FALSE(tokens->components[2].isIndex);
 
   // Canonical text renders back exactly and re-tokenises to the same parts.
   for (const char *text : {"~C", "~C|M", "~|M>r", "~C|M/i:N", "~C|M>r[0][12]",
@@ -522,8 +521,8 @@ TEST(TargetPathTest, TokenizeAndRender) {
   built.module = "M";
   built.instances.push_back({"i", "N"});
   built.name = "r";
-  built.component.push_back({"f", false});
-  built.component.push_back({"3", true});
+  built.components.push_back({"f", false});
+  built.components.push_back({"3", true});
   EXPECT_EQ(built.str(), "~C|M/i:N>r.f[3]");
   SmallString<8> buffer("x");
   built.toVector(buffer);

@@ -94,7 +94,8 @@ AnnotationSet::AnnotationSet(ArrayRef<Annotation> annos, MLIRContext *context) {
 
 ArrayAttr AnnotationSet::getAnnotationsAttr(Operation *op) {
   if (auto inherent = op->getInherentAttr("annotations"))
-    return llvm::dyn_cast_or_null<ArrayAttr>(*inherent);
+    if (*inherent)
+      return llvm::dyn_cast<ArrayAttr>(*inherent);
   return llvm::dyn_cast_or_null<ArrayAttr>(
       op->getDiscardableAttr("annotations"));
 }

@@ -29,7 +29,7 @@ void TokenAnnoTarget::toVector(SmallVectorImpl<char> &out) const {
     return;
   out.push_back('>');
   out.append(name.begin(), name.end());
-  for (auto &token : component) {
+  for (auto &token : components) {
     if (token.isIndex) {
       out.push_back('[');
       out.append(token.name.begin(), token.name.end());
@@ -124,7 +124,7 @@ norvex::firrtl::tokenizePath(StringRef origTarget) {
     } else {
       return std::nullopt;
     }
-    result.component.push_back(token);
+    result.components.push_back(token);
   }
   return result;
 }
@@ -260,7 +260,7 @@ norvex::firrtl::resolveEntities(const TokenAnnoTarget &path, CircuitOp circuit,
   }
 
   // A first component naming a port of an instance or memory selects it.
-  ArrayRef<TokenAnnoTarget::TargetToken> components = path.component;
+  ArrayRef<TokenAnnoTarget::TargetToken> components = path.components;
   if (!components.empty() && !components.front().isIndex &&
       target.isa<OpAnnoTarget>()) {
     if (auto port = getOpPortIndex(target.getOp(), components.front().name)) {

@@ -42,7 +42,7 @@ struct TokenAnnoTarget {
   llvm::SmallVector<std::pair<llvm::StringRef, llvm::StringRef>> instances;
   /// The port or declaration named (empty for a module target).
   llvm::StringRef name;
-  llvm::SmallVector<TargetToken> component;
+  llvm::SmallVector<TargetToken> components;
 
   /// Append the canonical text.
   void toVector(llvm::SmallVectorImpl<char> &out) const;
@@ -52,7 +52,7 @@ struct TokenAnnoTarget {
   bool operator==(const TokenAnnoTarget &other) const {
     return circuit == other.circuit && module == other.module &&
            instances == other.instances && name == other.name &&
-           component == other.component;
+           components == other.components;
   }
 };
 
