@@ -114,9 +114,8 @@ public:
 };
 
 /// Prints the op's "name", the port's name, or "<<Unknown Anno Target>>".
+/// (An in-flight diagnostic forwards to this.)
 mlir::Diagnostic &operator<<(mlir::Diagnostic &diag, const AnnoTarget &target);
-mlir::InFlightDiagnostic &operator<<(mlir::InFlightDiagnostic &diag,
-                                     const AnnoTarget &target);
 
 /// A resolved target path: the instances leading to the target (outermost
 /// first; empty for a local target), the target and the field inside it.
@@ -126,7 +125,8 @@ struct AnnoPathValue {
   unsigned fieldIdx = 0;
 
   AnnoPathValue() = default;
-  AnnoPathValue(mlir::Operation *op) : annoTarget(OpAnnoTarget(op)) {}
+  /// A local target naming `op` itself.
+  explicit AnnoPathValue(mlir::Operation *op) : annoTarget(OpAnnoTarget(op)) {}
   AnnoPathValue(const llvm::SmallVectorImpl<InstanceOp> &path,
                 AnnoTarget target, unsigned fieldIdx)
       : instancePath(path.begin(), path.end()), annoTarget(target),
