@@ -24,9 +24,6 @@
 namespace norvex {
 namespace firrtl {
 
-class OpAnnoTarget;
-class PortAnnoTarget;
-
 /// An operation or one of its ports. A default-constructed target is null.
 class AnnoTarget {
 public:
@@ -79,6 +76,8 @@ class OpAnnoTarget : public AnnoTarget {
 public:
   OpAnnoTarget() = default;
   explicit OpAnnoTarget(mlir::Operation *op) : AnnoTarget(op, noPort) {}
+  /// The common (op, port) form used by AnnoTarget::cast; the port number is
+  /// ignored.
   OpAnnoTarget(mlir::Operation *op, unsigned) : OpAnnoTarget(op) {}
 
   static bool classof(const AnnoTarget &target) {
