@@ -63,13 +63,8 @@ static void buildMemory(OpBuilder &builder, OperationState &state,
                         MemoryInitAttr init) {
   state.addTypes(CMemoryType::get(elementType,
                                   numElements));
-  state.addAttribute("name", builder.getStringAttr(name));
-  state.addAttribute("nameKind",
-                     NameKindEnumAttr::get(builder.getContext(), nameKind));
-  state.addAttribute("annotations",
-                     annotations ? annotations : builder.getArrayAttr({}));
-  if (innerSym && !innerSym.empty())
-    state.addAttribute("inner_sym", innerSym);
+  buildDeclAttrs(builder, state, name, nameKind, annotations, innerSym,
+                 /*forceable=*/false);
   if (init)
     state.addAttribute("init", init);
 }

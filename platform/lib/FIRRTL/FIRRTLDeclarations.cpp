@@ -271,10 +271,10 @@ static LogicalResult verifyForceable(Operation *op, bool forceable, Value data,
   return success();
 }
 
-static void buildCommon(OpBuilder &builder, OperationState &state,
-                        StringRef name, NameKindEnum nameKind,
-                        ArrayAttr annotations, hw::InnerSymAttr innerSym,
-                        bool forceable) {
+void firrtl::detail::buildDeclAttrs(OpBuilder &builder, OperationState &state,
+                                    StringRef name, NameKindEnum nameKind,
+                                    ArrayAttr annotations,
+                                    hw::InnerSymAttr innerSym, bool forceable) {
   state.addAttribute("name", builder.getStringAttr(name));
   state.addAttribute("nameKind",
                      NameKindEnumAttr::get(builder.getContext(), nameKind));
@@ -301,7 +301,8 @@ void WireOp::build(OpBuilder &builder, OperationState &state, Type type,
                    hw::InnerSymAttr innerSym, bool forceable,
                    ValueRange domains) {
   state.addOperands(domains);
-  buildCommon(builder, state, name, nameKind, annotations, innerSym, forceable);
+  buildDeclAttrs(builder, state, name, nameKind, annotations, innerSym,
+                 forceable);
   addDataResults(state, type, forceable);
 }
 
@@ -359,7 +360,8 @@ void NodeOp::build(OpBuilder &builder, OperationState &state, Value input,
                    StringRef name, NameKindEnum nameKind, ArrayAttr annotations,
                    hw::InnerSymAttr innerSym, bool forceable) {
   state.addOperands(input);
-  buildCommon(builder, state, name, nameKind, annotations, innerSym, forceable);
+  buildDeclAttrs(builder, state, name, nameKind, annotations, innerSym,
+                 forceable);
   addDataResults(state, input.getType(), forceable);
 }
 
@@ -409,7 +411,8 @@ void RegOp::build(OpBuilder &builder, OperationState &state, Type type,
                   ArrayAttr annotations, hw::InnerSymAttr innerSym,
                   bool forceable) {
   state.addOperands(clockVal);
-  buildCommon(builder, state, name, nameKind, annotations, innerSym, forceable);
+  buildDeclAttrs(builder, state, name, nameKind, annotations, innerSym,
+                 forceable);
   addDataResults(state, type, forceable);
 }
 
@@ -475,7 +478,8 @@ void RegResetOp::build(OpBuilder &builder, OperationState &state, Type type,
                        ArrayAttr annotations, hw::InnerSymAttr innerSym,
                        bool forceable) {
   state.addOperands({clockVal, resetSignal, resetValue});
-  buildCommon(builder, state, name, nameKind, annotations, innerSym, forceable);
+  buildDeclAttrs(builder, state, name, nameKind, annotations, innerSym,
+                 forceable);
   addDataResults(state, type, forceable);
 }
 
@@ -741,7 +745,7 @@ void MemOp::build(OpBuilder &builder, OperationState &state,
                                   builder.getIntegerType(64, false), depth));
   state.addAttribute("ruw", RUWBehaviorAttr::get(ctx, ruw));
   state.addAttribute("portNames", builder.getArrayAttr(portNames));
-  buildCommon(builder, state, name, nameKind, annotations, innerSym, false);
+  buildDeclAttrs(builder, state, name, nameKind, annotations, innerSym, false);
   // Port annotations are one array per port, or empty when no port has any.
   if (!portAnnotations || llvm::all_of(portAnnotations, [](Attribute a) {
         return cast<ArrayAttr>(a).empty();

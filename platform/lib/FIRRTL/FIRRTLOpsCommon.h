@@ -19,6 +19,14 @@ namespace norvex {
 namespace firrtl {
 namespace detail {
 
+/// The attributes every declaration builder sets alike: "name", "nameKind",
+/// "annotations" (an empty array when null), "inner_sym" (left out when
+/// empty) and, when `forceable`, "forceable".
+void buildDeclAttrs(mlir::OpBuilder &builder, mlir::OperationState &state,
+                    llvm::StringRef name, NameKindEnum nameKind,
+                    mlir::ArrayAttr annotations, hw::InnerSymAttr innerSym,
+                    bool forceable);
+
 /// The name string right after the op name, as "name".
 mlir::ParseResult parseDeclName(mlir::OpAsmParser &parser,
                                 mlir::OperationState &result);
