@@ -224,8 +224,9 @@ TEST_F(FIRRTLTypes, SubTypesAndProjectionOfEveryAggregateKind) {
         << c.type.str() << " @" << c.fieldID;
     auto [childID, inChild] = projectToChildFieldID(type, c.fieldID, c.child);
     EXPECT_EQ(inChild, c.inChild) << c.type.str() << " @" << c.fieldID;
-    if (c.inChild)
+    if (c.inChild) {
       EXPECT_EQ(childID, c.childID) << c.type.str() << " @" << c.fieldID;
+    }
   }
 }
 

@@ -1155,8 +1155,8 @@ struct TypeParser {
   }
 
   /// `[flip] name: T` fields of bundles and open bundles.
-  template <typename T>
-  ParseResult parseFields(SmallVectorImpl<std::tuple<StringAttr, bool, T>> &out,
+  template <typename Element, typename T>
+  ParseResult parseFields(SmallVectorImpl<Element> &out,
                           function_ref<ParseResult(T &)> parseElt) {
     if (succeeded(parser.parseOptionalGreater()))
       return success();
@@ -1213,25 +1213,19 @@ struct TypeParser {
       return AsyncResetType::get(ctx, isConst);
 
     if (mnemonic == "Bundle") {
-      SmallVector<std::tuple<StringAttr, bool, FIRRTLBaseType>> fields;
-      if (parser.parseLess() ||
-          parseFields<FIRRTLBaseType>(
-              fields, [&](FIRRTLBaseType &t) { return parseBaseType(t); }))
-        return {};
       SmallVector<BundleElement> elems;
-      for (auto &[n, f, t] : fields)
-        elems.emplace_back(n, f, t);
+      if (parser.parseLess() ||
+          parseFields<BundleElement, FIRRTLBaseType>(
+              elems, [&](FIRRTLBaseType &t) { return parseBaseType(t); }))
+        return {};
       return BundleType::getChecked(errorFn(), ctx, elems, isConst);
     }
     if (mnemonic == "OpenBundle") {
-      SmallVector<std::tuple<StringAttr, bool, FIRRTLType>> fields;
-      if (parser.parseLess() ||
-          parseFields<FIRRTLType>(
-              fields, [&](FIRRTLType &t) { return parseFIRRTLType(t); }))
-        return {};
       SmallVector<OpenBundleElement> elems;
-      for (auto &[n, f, t] : fields)
-        elems.emplace_back(n, f, t);
+      if (parser.parseLess() ||
+          parseFields<OpenBundleElement, FIRRTLType>(
+              elems, [&](FIRRTLType &t) { return parseFIRRTLType(t); }))
+        return {};
       return OpenBundleType::getChecked(errorFn(), ctx, elems, isConst);
     }
     if (mnemonic == "Vec" || mnemonic == "OpenVec") {
@@ -1435,27 +1429,16 @@ struct TypePrinter {
         .Case<ClockType>([&](auto) { p << "Clock"; })
         .Case<ResetType>([&](auto) { p << "Reset"; })
         .Case<AsyncResetType>([&](auto) { p << "AsyncReset"; })
-        .Case<BundleType>([&](BundleType t) {
-          p << "Bundle<";
+        .Case<BundleType, OpenBundleType>([&](auto t) {
+          p << (llvm::isa<OpenBundleType>(t) ? "OpenBundle<" : "Bundle<");
           llvm::interleaveComma(t.getElements(), p, [&](auto &e) {
             printField(e.name, e.isFlip, e.type);
           });
           p << '>';
         })
-        .Case<OpenBundleType>([&](OpenBundleType t) {
-          p << "OpenBundle<";
-          llvm::interleaveComma(t.getElements(), p, [&](auto &e) {
-            printField(e.name, e.isFlip, e.type);
-          });
-          p << '>';
-        })
-        .Case<FVectorType>([&](FVectorType t) {
-          p << "Vec<" << t.getNumElements() << ", ";
-          printNestedType(p, t.getElementType());
-          p << '>';
-        })
-        .Case<OpenVectorType>([&](OpenVectorType t) {
-          p << "OpenVec<" << t.getNumElements() << ", ";
+        .Case<FVectorType, OpenVectorType>([&](auto t) {
+          p << (llvm::isa<OpenVectorType>(t) ? "OpenVec<" : "Vec<")
+            << t.getNumElements() << ", ";
           printNestedType(p, t.getElementType());
           p << '>';
         })
