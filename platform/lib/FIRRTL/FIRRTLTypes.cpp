@@ -580,13 +580,11 @@ BundleType::projectToChildFieldID(uint64_t fieldID, uint64_t index) const {
 LogicalResult
 OpenBundleType::verify(function_ref<InFlightDiagnostic()> emitError,
                        ArrayRef<OpenBundleElement> elements, bool isConst) {
-  if (failed(verifyUniqueNames(emitError, elements, "open bundle")))
-    return failure();
-  if (llvm::all_of(elements, [](auto &e) {
-        return llvm::isa<FIRRTLBaseType>(e.type);
-      }))
-    return emitError() << "open bundle has only hardware fields; use a bundle";
-  return success();
+  for (auto &e : elements)
+    if (!e.type)
+      return emitError() << "open bundle field '" << e.name.getValue()
+                         << "' must have a FIRRTL type";
+  return verifyUniqueNames(emitError, elements, "open bundle");
 }
 
 ArrayRef<OpenBundleElement> OpenBundleType::getElements() const {
@@ -747,9 +745,6 @@ OpenVectorType::verify(function_ref<InFlightDiagnostic()> emitError,
                        FIRRTLType elementType, size_t, bool) {
   if (!elementType)
     return emitError() << "open vector element type must be a FIRRTL type";
-  if (llvm::isa<FIRRTLBaseType>(elementType))
-    return emitError()
-           << "open vector of a hardware element type; use a vector";
   return success();
 }
 
@@ -1167,7 +1162,8 @@ struct TypeParser {
   Type parse(StringRef mnemonic) {
     bool isConst = mnemonic.consume_front("const.");
     Type result = parseKind(mnemonic, isConst);
-    if (result && isConst && !llvm::isa<FIRRTLBaseType>(result)) {
+    if (result && isConst &&
+        !llvm::isa<FIRRTLBaseType, OpenBundleType, OpenVectorType>(result)) {
       emitError() << "only hardware types can be 'const'";
       return {};
     }
@@ -1391,9 +1387,14 @@ struct TypePrinter {
   }
 
   void print(Type type) {
-    if (auto base = llvm::dyn_cast<FIRRTLBaseType>(type))
-      if (!llvm::isa<BaseTypeAliasType>(base) && base.isConst())
-        p << "const.";
+    bool isConst = llvm::TypeSwitch<Type, bool>(type)
+                       .Case<BaseTypeAliasType>([](auto) { return false; })
+                       .Case<FIRRTLBaseType>([](auto t) { return t.isConst(); })
+                       .Case<OpenBundleType, OpenVectorType>(
+                           [](auto t) { return t.getIsConst(); })
+                       .Default([](Type) { return false; });
+    if (isConst)
+      p << "const.";
     llvm::TypeSwitch<Type>(type)
         .Case<UIntType>([&](UIntType t) {
           p << "UInt";
@@ -1635,8 +1636,14 @@ static bool areBaseTypesEquivalent(FIRRTLBaseType dst, FIRRTLBaseType src,
         return false;
     return true;
   }
-  if (dst.getTypeID() != src.getTypeID())
+  // A reset of not yet inferred kind connects with every reset kind, in
+  // either direction; inference settles the kind later.
+  if (llvm::isa<ResetType>(dst) || llvm::isa<ResetType>(src)) {
+    if (!dst.isResetType() || !src.isResetType())
+      return false;
+  } else if (dst.getTypeID() != src.getTypeID()) {
     return false;
+  }
   if (sameWidths)
     return dst.getBitWidthOrSentinel() == src.getBitWidthOrSentinel();
   return true;
@@ -1652,7 +1659,8 @@ bool firrtl::areTypesEquivalent(FIRRTLType dst, FIRRTLType src,
                                   requireSameWidths);
   if (auto dr = llvm::dyn_cast<RefType>(dst)) {
     auto sr = llvm::dyn_cast<RefType>(src);
-    return sr && dr.getForceable() == sr.getForceable() &&
+    // A forceable reference may drive a plain one, not the reverse.
+    return sr && (!dr.getForceable() || sr.getForceable()) &&
            areBaseTypesEquivalent(dr.getType(), sr.getType(), false, false,
                                   requireSameWidths);
   }

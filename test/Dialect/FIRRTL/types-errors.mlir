@@ -55,13 +55,8 @@
 
 // -----
 
-// expected-error @+1 {{open bundle has only hardware fields; use a bundle}}
-"test.op"() : () -> !firrtl.OpenBundle<a: UInt<1>, flip b: Clock>
-
-// -----
-
-// expected-error @+1 {{open vector of a hardware element type; use a vector}}
-"test.op"() : () -> !firrtl.OpenVec<2, UInt<1>>
+// expected-error @+1 {{duplicate field name 'a' in open bundle}}
+"test.op"() : () -> !firrtl.OpenBundle<a: UInt<1>, flip a: Probe<Clock>>
 
 // -----
 

@@ -55,9 +55,13 @@
 // CHECK-SAME: !firrtl.OpenBundle<a: UInt<1>, flip b: Probe<UInt<1>>>
 // CHECK-SAME: !firrtl.OpenVec<2, Probe<UInt>>, !firrtl.OpenBundle<v: OpenVec<3, OpenBundle<p: RWProbe<SInt<2>>, s: String>>>
 // CHECK-SAME: !firrtl.OpenBundle<a: const.UInt<1>, b: Probe<UInt<1>>>
+// CHECK-SAME: !firrtl.const.OpenBundle<a: UInt<1>, b: Probe<UInt<1>>>, !firrtl.const.OpenVec<2, const.OpenBundle<s: String>>
+// CHECK-SAME: !firrtl.OpenBundle<a: UInt<1>>, !firrtl.OpenVec<2, SInt<2>>, !firrtl.OpenBundle<>
 "test.open"() : () -> (!firrtl.OpenBundle<a: UInt<1>, flip b: Probe<UInt<1>>>,
                        !firrtl.OpenVec<2, Probe<UInt>>, !firrtl.OpenBundle<v: OpenVec<3, OpenBundle<p: RWProbe<SInt<2>>, s: String>>>,
-                       !firrtl.OpenBundle<a: const.UInt<1>, b: Probe<UInt<1>>>)
+                       !firrtl.OpenBundle<a: const.UInt<1>, b: Probe<UInt<1>>>,
+                       !firrtl.const.OpenBundle<a: UInt<1>, b: Probe<UInt<1>>>, !firrtl.const.OpenVec<2, const.OpenBundle<s: String>>,
+                       !firrtl.OpenBundle<a: UInt<1>>, !firrtl.OpenVec<2, SInt<2>>, !firrtl.OpenBundle<>)
 
 // CHECK-LABEL: "test.properties"
 // CHECK-SAME: !firrtl.Integer, !firrtl.String, !firrtl.Bool, !firrtl.Double, !firrtl.Path, !firrtl.AnyRef
@@ -81,3 +85,8 @@
 // CHECK-LABEL: "test.attr"
 // CHECK-SAME: t = !firrtl.Bundle<a: UInt<8>>
 "test.attr"() {t = !firrtl.Bundle<a: UInt<8>>} : () -> ()
+
+// The field attribute of domains.
+// CHECK-LABEL: "test.domain_field"
+// CHECK-SAME: f = #firrtl.domain_field<"period", !firrtl.Integer>
+"test.domain_field"() {f = #firrtl.domain_field<"period", !firrtl.Integer>} : () -> ()

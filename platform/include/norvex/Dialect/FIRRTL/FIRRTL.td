@@ -10,6 +10,8 @@ include "norvex/Dialect/FIRRTL/FIRRTLInstances.td"
 include "norvex/Dialect/FIRRTL/FIRRTLDeclarations.td"
 include "norvex/Dialect/FIRRTL/FIRRTLStatements.td"
 include "norvex/Dialect/FIRRTL/FIRRTLExpressions.td"
+include "norvex/Dialect/FIRRTL/FIRRTLPrimitives.td"
+include "norvex/Dialect/FIRRTL/FIRRTLReferences.td"
 include "norvex/Dialect/FIRRTL/FIRRTLProperties.td"
 include "norvex/Dialect/FIRRTL/FIRRTLIntrinsics.td"
 

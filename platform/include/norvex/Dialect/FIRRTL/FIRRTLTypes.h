@@ -354,7 +354,8 @@ mapBaseTypeNullable(FIRRTLType type,
 
 /// Whether a value of type `src` may drive one of type `dst`: same structure
 /// (field names and flips in order, vector lengths, ground kinds, enum
-/// variants), widths ignored unless `requireSameWidths`. Const is ignored
+/// variants; an uninferred Reset matches any reset kind: AsyncReset, Reset,
+/// UInt<1> or UInt), widths ignored unless `requireSameWidths`. Const is ignored
 /// except that a const destination requires a const source; the outer flags
 /// say whether the types sit inside a const aggregate.
 bool areTypesEquivalent(FIRRTLType dst, FIRRTLType src,

@@ -19,9 +19,11 @@ def FIRRTLBaseType : Type<
 def PropertyType : Type<
     CPred<"::llvm::isa<::norvex::firrtl::PropertyType>($_self)">,
     "property type", "::norvex::firrtl::PropertyType">;
+// Accepts aliases of integers too, so values keep the base-type C++ class;
+// use type_cast<IntType> to get at the integer.
 def IntType : Type<
     CPred<"::norvex::firrtl::type_isa<::norvex::firrtl::IntType>($_self)">,
-    "sint or uint type", "::norvex::firrtl::IntType">;
+    "sint or uint type", "::norvex::firrtl::FIRRTLBaseType">;
 
 // Every FIRRTL type definition; the name doubles as its unique type name.
 class FIRRTLDialectType<string name, list<Trait> traits = [],

@@ -1,0 +1,6 @@
+#ifndef NORVEX_FIRRTL_FIRRTLPRIMITIVES_TD
+#define NORVEX_FIRRTL_FIRRTLPRIMITIVES_TD
+
+include "norvex/Dialect/FIRRTL/FIRRTLDialect.td"
+
+#endif

@@ -1,0 +1,6 @@
+#ifndef NORVEX_FIRRTL_FIRRTLREFERENCES_TD
+#define NORVEX_FIRRTL_FIRRTLREFERENCES_TD
+
+include "norvex/Dialect/FIRRTL/FIRRTLDialect.td"
+
+#endif
