@@ -96,9 +96,12 @@ firrtl.circuit "Top" {
     firrtl.option.case @FPGA
     firrtl.option.case @ASIC
   }
-  firrtl.module @Top() {
+  firrtl.module @Top(input %c: !firrtl.UInt<1>) {
     firrtl.instance "a1" @A()
-    firrtl.instance "b" @B()
+    firrtl.when %c : !firrtl.UInt<1> {
+    } else {
+      firrtl.instance "b" @B()
+    }
     firrtl.instance "a2" @A()
     firrtl.instancechoice "ch" @A alternatives [@Platform::@FPGA -> @B, @Platform::@ASIC -> @C] ()
     %o = firrtl.object "o" : !firrtl.Class<@K()>
@@ -171,6 +174,8 @@ TEST_F(InstanceGraphTest, TraversalsFollowRecords) {
   auto *c = graph.lookup(mlir::StringAttr::get(&context, "C"));
   EXPECT_EQ(names(llvm::depth_first(llvm::Inverse<InstanceGraphNode *>(c))),
             (std::vector<std::string>{"C", "Top", "A", "B", "U"}));
+  EXPECT_EQ(names(llvm::inverse_post_order(c)),
+            (std::vector<std::string>{"Top", "A", "B", "U", "C"}));
   unsigned components = 0;
   for (auto it = llvm::scc_begin(&graph); !it.isAtEnd(); ++it) {
     EXPECT_EQ((*it).size(), 1u);

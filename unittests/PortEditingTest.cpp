@@ -340,3 +340,99 @@ TEST_F(PortEditingTest, InstanceFromModuleMatchesPorts) {
 }
 
 } // namespace
+
+namespace {
+
+class StructureTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    context.loadDialect<FIRRTLDialect, hw::HWDialect>();
+  }
+  MLIRContext context;
+};
+
+TEST_F(StructureTest, ClassFromFieldsAssignsInputsToOutputs) {
+  auto loc = UnknownLoc::get(&context);
+  OwningOpRef<ModuleOp> module = ModuleOp::create(loc);
+  OpBuilder builder = OpBuilder::atBlockEnd(module->getBody());
+  auto circuit =
+      CircuitOp::create(builder, loc, StringAttr::get(&context, "Top"));
+  builder.setInsertionPointToEnd(circuit.getBodyBlock());
+  auto top = FModuleOp::create(builder, loc, StringAttr::get(&context, "Top"),
+                               ConventionAttr(), ArrayRef<PortInfo>{});
+  auto classOp = ClassOp::create(
+      builder, loc, StringAttr::get(&context, "Meta"),
+      {StringAttr::get(&context, "name"), StringAttr::get(&context, "size")},
+      {StringType::get(&context), FIntegerType::get(&context)});
+
+  ASSERT_EQ(classOp.getNumPorts(), 4u);
+  EXPECT_EQ(classOp.getPortName(0), "name_in");
+  EXPECT_EQ(classOp.getPortDirection(0), Direction::In);
+  EXPECT_EQ(classOp.getPortName(1), "name");
+  EXPECT_EQ(classOp.getPortDirection(1), Direction::Out);
+  EXPECT_EQ(classOp.getPortName(2), "size_in");
+  EXPECT_EQ(classOp.getPortType(3), FIntegerType::get(&context));
+  // One assignment per field, output from input, in field order.
+  auto &ops = classOp.getBodyBlock()->getOperations();
+  ASSERT_EQ(ops.size(), 2u);
+  unsigned k = 0;
+  for (auto &op : ops) {
+    auto connect = dyn_cast<FConnectLike>(&op);
+    ASSERT_TRUE(connect);
+    EXPECT_EQ(op.getName().getStringRef(), "firrtl.prop.assign");
+    EXPECT_EQ(connect.getDest(), classOp.getArgument(2 * k + 1));
+    EXPECT_EQ(connect.getSrc(), classOp.getArgument(2 * k));
+    ++k;
+  }
+
+  builder.setInsertionPointToEnd(top.getBodyBlock());
+  auto object = ObjectOp::create(builder, loc, classOp, "meta");
+  EXPECT_EQ(object.getType(), classOp.getInstanceType());
+  EXPECT_EQ(object.getClassName(), "Meta");
+  EXPECT_TRUE(succeeded(verify(*module)));
+  EXPECT_EQ(circuit.getMainModule(), top);
+  EXPECT_EQ(cast<igraph::InstanceOpInterface>(object.getOperation())
+                .getReferencedModuleNamesAttr(),
+            builder.getStrArrayAttr({"Meta"}));
+}
+
+TEST_F(StructureTest, InstanceChoiceTargets) {
+  const char *source = R"mlir(
+firrtl.circuit "Top" {
+  firrtl.option @Platform {
+    firrtl.option.case @FPGA
+    firrtl.option.case @ASIC
+    firrtl.option.case @Sim
+  }
+  firrtl.extmodule private @Default()
+  firrtl.extmodule private @ForFPGA()
+  firrtl.extmodule private @ForASIC()
+  firrtl.module @Top() {
+    firrtl.instancechoice "c" @Default alternatives [@Platform::@FPGA -> @ForFPGA, @Platform::@ASIC -> @ForASIC] ()
+  }
+}
+)mlir";
+  auto module = parseSourceString<ModuleOp>(source, &context);
+  ASSERT_TRUE(module);
+  InstanceChoiceOp choice;
+  module->walk([&](InstanceChoiceOp op) { choice = op; });
+  ASSERT_TRUE(choice);
+  auto caseRef = [&](StringRef name) {
+    return SymbolRefAttr::get(
+        StringAttr::get(&context, "Platform"),
+        {FlatSymbolRefAttr::get(StringAttr::get(&context, name))});
+  };
+  EXPECT_EQ(choice.getTargetOrDefaultAttr(caseRef("ASIC")).getValue(),
+            "ForASIC");
+  EXPECT_EQ(choice.getTargetOrDefaultAttr(caseRef("FPGA")).getValue(),
+            "ForFPGA");
+  EXPECT_EQ(choice.getTargetOrDefaultAttr(caseRef("Sim")).getValue(),
+            "Default");
+  EXPECT_EQ(choice.getOptionNameAttr().getValue(), "Platform");
+  // The instance graph sees every module, default first.
+  EXPECT_EQ(cast<FInstanceLike>(choice.getOperation())
+                .getReferencedModuleNamesAttr(),
+            Builder(&context).getStrArrayAttr({"Default", "ForFPGA", "ForASIC"}));
+}
+
+} // namespace

@@ -4,9 +4,12 @@
 
 // A recursive design makes the plugin's pass fail with its diagnostics.
 
-// CHECK: check-recursive-instantiation-error.mlir:[[# @LINE + 7]]:3: error: recursive instantiation
-// CHECK: check-recursive-instantiation-error.mlir:[[# @LINE + 7]]:5: note: Child instantiates Top here
-// CHECK: check-recursive-instantiation-error.mlir:[[# @LINE + 3]]:5: note: Top instantiates Child here
+// CHECK:     check-recursive-instantiation-error.mlir:[[# @LINE + 10]]:3: error: recursive instantiation
+// CHECK-NOT: note:
+// CHECK:     check-recursive-instantiation-error.mlir:[[# @LINE + 9]]:5: note: Child instantiates Top here
+// CHECK-NOT: note:
+// CHECK:     check-recursive-instantiation-error.mlir:[[# @LINE + 4]]:5: note: Top instantiates Child here
+// CHECK-NOT: note:
 firrtl.circuit "Top" {
   firrtl.module @Top() {
     firrtl.instance "c" @Child()

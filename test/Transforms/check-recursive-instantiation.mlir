@@ -76,22 +76,24 @@ firrtl.circuit "Top" {
 
 // -----
 
-// The alternatives of an instance choice are edges too, and the top-level
-// module may be part of a cycle.
+// Instances inside nested regions and the alternatives of an instance choice
+// are edges too, and the top-level module may be part of a cycle.
 firrtl.circuit "Top" {
   firrtl.option @Platform {
     firrtl.option.case @FPGA
   }
-  firrtl.module @Top() {
-    // expected-note @below {{Top instantiates Mid here}}
-    firrtl.instance "m" @Mid()
+  firrtl.module @Top(input %c: !firrtl.UInt<1>) {
+    firrtl.when %c : !firrtl.UInt<1> {
+      // expected-note @below {{Top instantiates Mid here}}
+      firrtl.instance "m" @Mid()
+    }
   }
   // expected-error @below {{recursive instantiation}}
   firrtl.module private @Mid() {
     // expected-note @below {{Mid instantiates Top here}}
-    firrtl.instancechoice "ch" @Leaf alternatives [@Platform::@FPGA -> @Top] ()
+    %ch.c = firrtl.instancechoice "ch" @Leaf alternatives [@Platform::@FPGA -> @Top] (input c: !firrtl.UInt<1>)
   }
-  firrtl.module private @Leaf() {}
+  firrtl.module private @Leaf(input %c: !firrtl.UInt<1>) {}
 }
 
 // -----

@@ -45,8 +45,10 @@ bool isCycle(llvm::ArrayRef<igraph::InstanceGraphNode *> component) {
 void reportCycle(llvm::ArrayRef<igraph::InstanceGraphNode *> component) {
   llvm::SmallPtrSet<igraph::InstanceGraphNode *, 8> members(component.begin(),
                                                             component.end());
-  auto diag = component.front()->getModule().getOperation()->emitError(
-      "recursive instantiation");
+  // Emitted at the location rather than on the op, so that the diagnostic
+  // carries exactly the notes below (no printout of the module).
+  auto diag = mlir::emitError(component.front()->getModule()->getLoc(),
+                              "recursive instantiation");
   for (auto *node : component)
     for (auto *record : *node) {
       auto *target = record->getTarget();

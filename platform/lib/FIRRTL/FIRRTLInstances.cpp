@@ -207,6 +207,10 @@ static LogicalResult verifyInstanceTarget(Operation *op,
            << moduleName << ", which is not a module";
 
   auto instance = cast<FInstanceLike>(op);
+  // Malformed port attributes are reported by the op verifier.
+  if (instance.getPortNamesAttr().size() != op->getNumResults() ||
+      instance.getPortDirections().size() != op->getNumResults())
+    return failure();
   size_t numPorts = module.getNumPorts();
   if (op->getNumResults() != numPorts)
     return op->emitOpError("has ")
@@ -436,6 +440,11 @@ void InstanceOp::getAsmResultNames(OpAsmSetValueNameFn setNameFn) {
   setInstanceResultNames(*this, setNameFn);
 }
 
+/// The symbols of an instance name the instance itself, not a result.
+std::optional<size_t> InstanceOp::getTargetResultIndex() {
+  return std::nullopt;
+}
+
 StringAttr InstanceOp::getInstanceNameAttr() { return getNameAttr(); }
 
 ArrayAttr InstanceOp::getReferencedModuleNamesAttr() {
@@ -620,6 +629,10 @@ InstanceChoiceOp::verifySymbolUses(SymbolTableCollection &symbolTable) {
 
 void InstanceChoiceOp::getAsmResultNames(OpAsmSetValueNameFn setNameFn) {
   setInstanceResultNames(*this, setNameFn);
+}
+
+std::optional<size_t> InstanceChoiceOp::getTargetResultIndex() {
+  return std::nullopt;
 }
 
 StringAttr InstanceChoiceOp::getInstanceNameAttr() { return getNameAttr(); }

@@ -328,6 +328,21 @@ LayerBlockOp::verifySymbolUses(SymbolTableCollection &symbolTable) {
 // Statements
 //===----------------------------------------------------------------------===//
 
+// firrtl.bind #hw.innerref<@Module::@instance>
+ParseResult BindOp::parse(OpAsmParser &parser, OperationState &result) {
+  hw::InnerRefAttr instance;
+  if (parser.parseAttribute(instance, "instance", result.attributes) ||
+      parser.parseOptionalAttrDict(result.attributes))
+    return failure();
+  return success();
+}
+
+void BindOp::print(OpAsmPrinter &p) {
+  p << ' ';
+  p.printAttribute(getInstanceAttr());
+  p.printOptionalAttrDict((*this)->getAttrs(), {"instance"});
+}
+
 LogicalResult FFlushOp::verify() {
   if (!getOutputFileAttr() && !getOutputFileSubstitutions().empty())
     return emitOpError("has substitutions but no output file");

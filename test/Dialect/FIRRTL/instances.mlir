@@ -26,6 +26,10 @@ firrtl.circuit "Top" {
     %0:3 = firrtl.instance "c2" droppable @Child(input d: !firrtl.Domain<@ClockDomain, name: String>, input x: !firrtl.UInt<8> domains [0] annotations [{class = "P"}], output y: !firrtl.UInt<8> domains [0]) sym @s lowerToBind doNotPrint layers [@A] attributes {annotations = [{class = "I"}], output_file = #hw.output_file<"bind.sv">}
     // CHECK-NEXT: firrtl.instance "e" @Empty()
     firrtl.instance "e" interesting @Empty()
+    // A symbol names the instance itself, so an instance without results can
+    // carry one.
+    // CHECK-NEXT: firrtl.instance "e2" @Empty() sym @e2
+    firrtl.instance "e2" @Empty() sym @e2
     // CHECK-NEXT: %q.a_b = firrtl.instance "q" @Quoted(input "a b": !firrtl.UInt<1>)
     %q = firrtl.instance "q" @Quoted(input "a b": !firrtl.UInt<1>)
 

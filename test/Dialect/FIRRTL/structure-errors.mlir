@@ -132,3 +132,15 @@ firrtl.circuit "M" {
   // expected-error @below {{unknown read-under-write behavior 'sometimes'}}
   firrtl.memmodule @m() <depth 1, width 1, read 0, write 0, readwrite 0, readLatency 0, writeLatency 1, maskBits 0, ruw sometimes>
 }
+
+// -----
+
+firrtl.circuit "T" {
+  firrtl.module private @E() {}
+  // Port symbols and the symbols of the body share one table.
+  // expected-note @below {{see existing inner symbol definition here}}
+  firrtl.module @T(input %a: !firrtl.UInt<1> sym @x) {
+    // expected-error @below {{redefinition of inner symbol named 'x'}}
+    firrtl.instance "e" @E() sym @x
+  }
+}

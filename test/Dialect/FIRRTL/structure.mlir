@@ -89,3 +89,15 @@ firrtl.circuit "Top" attributes {rawAnnotations = [{class = "firrtl.transforms.D
 // Port and module locations are kept.
 // LOC: #[[L:loc[0-9]*]] = loc({{.*}}structure.mlir":37:22)
 // LOC: firrtl.module @Top(input %clock: !firrtl.Clock loc(#[[L]])
+
+
+// Circuit attributes; empty annotations are not printed.
+
+// CHECK-LABEL: firrtl.circuit "NoMain" {
+firrtl.circuit "NoMain" attributes {annotations = []} {
+}
+// CHECK-LABEL: firrtl.circuit "Main" attributes {annotations = [{class = "C"}], defaultLayerSpecialization = #firrtl.layer_specialization<disable>, disableLayers = [@B], enableLayers = [@A], selectInstanceChoice = ["Platform=FPGA"]} {
+firrtl.circuit "Main" attributes {annotations = [{class = "C"}], enableLayers = [@A], disableLayers = [@B], defaultLayerSpecialization = #firrtl.layer_specialization<disable>, selectInstanceChoice = ["Platform=FPGA"]} {
+  firrtl.layer @A bind {}
+  firrtl.layer @B bind {}
+}

@@ -22,7 +22,8 @@ def InstanceOp : FIRRTLOp<"instance", [
         ["cloneWithInsertedPorts", "cloneWithErasedPorts"]>,
     DeclareOpInterfaceMethods<InstanceOpInterface,
         ["getInstanceNameAttr", "getReferencedModuleNamesAttr"]>,
-    FNamableOp, InnerSymbolOpInterface,
+    FNamableOp,
+    DeclareOpInterfaceMethods<InnerSymbolOpInterface, ["getTargetResultIndex"]>,
     DeclareOpInterfaceMethods<SymbolUserOpInterface>,
     DeclareOpInterfaceMethods<OpAsmOpInterface, ["getAsmResultNames"]>]> {
   let summary = "An instance of a module.";
@@ -91,7 +92,8 @@ def InstanceChoiceOp : FIRRTLOp<"instancechoice", [
         ["cloneWithInsertedPorts", "cloneWithErasedPorts"]>,
     DeclareOpInterfaceMethods<InstanceOpInterface,
         ["getInstanceNameAttr", "getReferencedModuleNamesAttr"]>,
-    FNamableOp, InnerSymbolOpInterface,
+    FNamableOp,
+    DeclareOpInterfaceMethods<InnerSymbolOpInterface, ["getTargetResultIndex"]>,
     DeclareOpInterfaceMethods<SymbolUserOpInterface>,
     DeclareOpInterfaceMethods<OpAsmOpInterface, ["getAsmResultNames"]>]> {
   let summary = "An instance of one of several modules, chosen by an option.";

@@ -129,12 +129,6 @@ def WhenOp : FIRRTLOp<"when", [SingleBlock, NoTerminator]> {
     }
     /// Add an empty else block; the op must not have one yet.
     void createElseRegion();
-    ::mlir::OpBuilder getThenBodyBuilder() {
-      return ::mlir::OpBuilder::atBlockEnd(getThenBlock());
-    }
-    ::mlir::OpBuilder getElseBodyBuilder() {
-      return ::mlir::OpBuilder::atBlockEnd(getElseBlock());
-    }
   }];
 }
 
@@ -181,7 +175,7 @@ def SkipOp : FIRRTLOp<"skip"> {
 def BindOp : FIRRTLOp<"bind"> {
   let summary = "Bind an instance into its module from outside";
   let arguments = (ins InnerRefAttr:$instance);
-  let assemblyFormat = "$instance attr-dict";
+  let hasCustomAssemblyFormat = 1;
   let builders = [
     OpBuilder<(ins "::mlir::StringAttr":$moduleName,
                    "::mlir::StringAttr":$instanceSym), [{
@@ -215,8 +209,8 @@ def FPrintFOp : FIRRTLOp<"fprintf", [AttrSizedOperandSegments]> {
   let assemblyFormat = [{
     $clock `,` $cond `,` $outputFile `` `(` $outputFileSubstitutions `)` `,`
     $formatString `` `(` $substitutions `)` (`name` $name^)? attr-dict `:`
-    type($clock) `,` type($cond) (`,` type($outputFileSubstitutions)^)?
-    `,` `(` type($substitutions) `)`
+    type($clock) `,` type($cond) `,` `[` type($outputFileSubstitutions) `]`
+    `,` `[` type($substitutions) `]`
   }];
 }
 
@@ -253,7 +247,7 @@ class FIRRTLVerifOp<string mnemonic> : FIRRTLOp<mnemonic> {
                                      "EventControl::AtPosEdge">:$eventControl);
   let assemblyFormat = [{
     $clock `,` $predicate `,` $enable `,` $message `` `(` $substitutions `)`
-    (`name` $name^)? custom<VerifFlags>($isConcurrent, $eventControl)
+    (`name` $name^)? `` custom<VerifFlags>($isConcurrent, $eventControl)
     attr-dict `:` type($clock) `,` type($predicate) `,` type($enable)
     (`,` type($substitutions)^)?
   }];

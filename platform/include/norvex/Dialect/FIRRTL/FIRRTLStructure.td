@@ -48,13 +48,6 @@ def CircuitOp : FIRRTLOp<"circuit", [
     /// The main module, or null when the circuit has none of that name.
     ::norvex::firrtl::FModuleLike getMainModule(
         ::mlir::SymbolTable *symbolTable = nullptr);
-    /// The default layer specialization, if one is set.
-    std::optional<::norvex::firrtl::LayerSpecialization>
-    getDefaultLayerSpecializationValue() {
-      if (auto attr = getDefaultLayerSpecializationAttr())
-        return attr.getValue();
-      return std::nullopt;
-    }
   }];
 }
 
