@@ -95,8 +95,8 @@ TEST_F(HierPathCacheTest, CircuitCacheReusesAndCreatesAtTheTop) {
 
   // Asking again creates nothing.
   EXPECT_EQ(cache.getOpFor(toWire()), first);
-  EXPECT_EQ(cache.getSymFor(toModule()), str("nla_1"));
-  EXPECT_EQ(cache.getRefFor(toInstance()).getValue(), "nla");
+  EXPECT_EQ(cache.getOpFor(toModule()), second);
+  EXPECT_EQ(cache.getOpFor(toInstance()), existing);
   EXPECT_EQ(bodySymbols().size(), 5u);
 }
 
