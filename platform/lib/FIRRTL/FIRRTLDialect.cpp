@@ -26,7 +26,18 @@ Operation *FIRRTLDialect::materializeConstant(OpBuilder &builder,
 
   // Property constants. Each pair: StringAttr + StringType, IntegerAttr +
   // FIntegerType, BoolAttr + BoolType, FloatAttr + DoubleType.
-  // TODO: create the property constant ops here once they exist.
+  if (auto string = dyn_cast<StringAttr>(value); string && isa<StringType>(type))
+    return StringConstantOp::create(builder, loc, string);
+  if (auto integer = dyn_cast<IntegerAttr>(value);
+      integer && isa<FIntegerType>(type))
+    return FIntegerConstantOp::create(builder, loc, integer);
+  if (auto boolean = dyn_cast<BoolAttr>(value); boolean && isa<BoolType>(type))
+    return BoolConstantOp::create(builder, loc, boolean);
+  if (auto real = dyn_cast<FloatAttr>(value); real && isa<DoubleType>(type)) {
+    if (!real.getType().isF64())
+      real = builder.getF64FloatAttr(real.getValueAsDouble());
+    return DoubleConstantOp::create(builder, loc, real);
+  }
 
   return nullptr;
 }
