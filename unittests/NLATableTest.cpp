@@ -187,7 +187,8 @@ TEST_F(NLATableTest, RenameModuleAndInnerRef) {
   EXPECT_EQ(names(table.lookup(str("Top"))), (Names{"p1", "p2", "p3"}));
 
   // A leaf module reference is renamed too.
-  table.renameModuleAndInnerRef(str("B2"), str("B"), {});
+  table.renameModuleAndInnerRef(str("B2"), str("B"),
+                                llvm::DenseMap<StringAttr, StringAttr>());
   EXPECT_EQ(namepath(path("p1")), "@Top::@a,@A2::@b2,@B2");
   EXPECT_EQ(names(table.lookup(str("B2"))), (Names{"p1", "p3"}));
 
