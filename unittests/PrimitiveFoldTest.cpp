@@ -350,7 +350,42 @@ const FoldCase cases[] = {
     {"%r = firrtl.pad %u8, 4 : (!firrtl.UInt<8>) -> !firrtl.UInt<8>",
      "operand 0"},
     {"%r = firrtl.pad %u8, 9 : (!firrtl.UInt<8>) -> !firrtl.UInt<9>", ""},
-    {"%r = firrtl.pad %u, 9 : (!firrtl.UInt) -> !firrtl.UInt", "operand 0"},
+    // With an unknown input width the pad may still widen: no fold.
+    {"%r = firrtl.pad %u, 9 : (!firrtl.UInt) -> !firrtl.UInt", ""},
+    // Static accesses of create ops and constant aggregates.
+    {"%b = firrtl.bundlecreate %u8, %u4 : (!firrtl.UInt<8>, !firrtl.UInt<4>) "
+     "-> !firrtl.Bundle<a: UInt<8>, b: UInt<4>>\n"
+     "%r = firrtl.subfield %b[b] : (!firrtl.Bundle<a: UInt<8>, b: UInt<4>>) "
+     "-> !firrtl.UInt<4>",
+     "%u4"},
+    {"%v = firrtl.vectorcreate %u8, %u8 : (!firrtl.UInt<8>, !firrtl.UInt<8>) "
+     "-> !firrtl.Vec<2, UInt<8>>\n"
+     "%r = firrtl.subindex %v[1] : (!firrtl.Vec<2, UInt<8>>) -> "
+     "!firrtl.UInt<8>",
+     "%u8"},
+    {"%k = firrtl.aggregateconstant [1, [0, -2]] : !firrtl.Bundle<a: "
+     "UInt<1>, b: Vec<2, SInt<3>>>\n"
+     "%r = firrtl.subfield %k[b] : (!firrtl.Bundle<a: UInt<1>, b: Vec<2, "
+     "SInt<3>>>) -> !firrtl.Vec<2, SInt<3>>",
+     "[0 : si3, -2 : si3]"},
+    {"%k = firrtl.aggregateconstant [3, 5] : !firrtl.Vec<2, UInt<4>>\n"
+     "%r = firrtl.subindex %k[1] : (!firrtl.Vec<2, UInt<4>>) -> "
+     "!firrtl.UInt<4>",
+     "5 : ui4"},
+    {"%k = firrtl.aggregateconstant [3, 5] : !firrtl.Vec<2, UInt<4>>\n"
+     "%i = firrtl.constant 0 : !firrtl.UInt<1>\n"
+     "%r = firrtl.subaccess %k[%i] : (!firrtl.Vec<2, UInt<4>>, !firrtl.UInt<1>) -> !firrtl.UInt<4>",
+     "3 : ui4"},
+    // A dynamic index, or a constant index past the end, does not fold.
+    {"%v = firrtl.vectorcreate %u8, %u8 : (!firrtl.UInt<8>, !firrtl.UInt<8>) "
+     "-> !firrtl.Vec<2, UInt<8>>\n"
+     "%r = firrtl.subaccess %v[%sel] : (!firrtl.Vec<2, UInt<8>>, "
+     "!firrtl.UInt<1>) -> !firrtl.UInt<8>",
+     ""},
+    {"%k = firrtl.aggregateconstant [3, 5] : !firrtl.Vec<2, UInt<4>>\n"
+     "%i = firrtl.constant 2 : !firrtl.UInt<2>\n"
+     "%r = firrtl.subaccess %k[%i] : (!firrtl.Vec<2, UInt<4>>, !firrtl.UInt<2>) -> !firrtl.UInt<4>",
+     ""},
     {"%r = firrtl.shl %s4, 0 : (!firrtl.SInt<4>) -> !firrtl.SInt<4>",
      "operand 0"},
     {"%r = firrtl.shr %u8, 0 : (!firrtl.UInt<8>) -> !firrtl.UInt<8>",

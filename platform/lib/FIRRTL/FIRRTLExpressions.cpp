@@ -480,3 +480,64 @@ void RefSubOp::print(OpAsmPrinter &p) {
   p << ' ' << getInput() << '[' << getIndex() << ']';
   printSubElementTail(p, *this, "index", getInput());
 }
+
+//===----------------------------------------------------------------------===//
+// Folding of static accesses
+//===----------------------------------------------------------------------===//
+
+namespace {
+/// The element `index` of a constant aggregate, when the access's result
+/// width is known (a constant of unknown width cannot be materialised).
+OpFoldResult foldConstantElement(Type resultType, Attribute aggregate,
+                                 uint64_t index) {
+  auto fields = llvm::dyn_cast_or_null<ArrayAttr>(aggregate);
+  if (!fields || index >= fields.size())
+    return {};
+  auto base = type_dyn_cast<FIRRTLBaseType>(resultType);
+  if (!base || base.getRecursiveTypeProperties().hasUninferredWidth)
+    return {};
+  return fields[index];
+}
+
+/// Operand `index` of a create op feeding the access, when its type is the
+/// access's result type.
+template <typename CreateOp>
+OpFoldResult foldCreateElement(Value input, Type resultType, uint64_t index) {
+  auto create = input.getDefiningOp<CreateOp>();
+  if (!create || index >= create.getFields().size())
+    return {};
+  Value element = create.getFields()[index];
+  return element.getType() == resultType ? OpFoldResult(element)
+                                         : OpFoldResult();
+}
+} // namespace
+
+OpFoldResult SubfieldOp::fold(FoldAdaptor adaptor) {
+  if (auto element = foldCreateElement<BundleCreateOp>(getInput(), getType(),
+                                                       getFieldIndex()))
+    return element;
+  return foldConstantElement(getType(), adaptor.getInput(), getFieldIndex());
+}
+
+OpFoldResult SubindexOp::fold(FoldAdaptor adaptor) {
+  if (auto element =
+          foldCreateElement<VectorCreateOp>(getInput(), getType(), getIndex()))
+    return element;
+  return foldConstantElement(getType(), adaptor.getInput(), getIndex());
+}
+
+OpFoldResult SubaccessOp::fold(FoldAdaptor adaptor) {
+  auto index = llvm::dyn_cast_or_null<IntegerAttr>(adaptor.getIndex());
+  if (!index)
+    return {};
+  // An index past the end reads an unspecified element: leave it alone.
+  uint64_t numElements = type_cast<FVectorType>(getInput().getType())
+                             .getNumElements();
+  if (index.getValue().getActiveBits() > 64 ||
+      index.getValue().getZExtValue() >= numElements)
+    return {};
+  uint64_t i = index.getValue().getZExtValue();
+  if (auto element = foldCreateElement<VectorCreateOp>(getInput(), getType(), i))
+    return element;
+  return foldConstantElement(getType(), adaptor.getInput(), i);
+}

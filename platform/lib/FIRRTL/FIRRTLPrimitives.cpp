@@ -1115,8 +1115,13 @@ OpFoldResult TailPrimOp::fold(FoldAdaptor adaptor) {
 }
 
 OpFoldResult PadPrimOp::fold(FoldAdaptor adaptor) {
-  if (auto same = ifSameType(getInput(), getResult()))
-    return same;
+  // Padding is an identity only once the input width is known: with an
+  // unknown width, input and result share the type UInt/SInt while the pad
+  // may still widen the value after width inference.
+  auto inputType = type_cast<IntType>(getInput().getType());
+  if (inputType.hasWidth())
+    if (auto same = ifSameType(getInput(), getResult()))
+      return same;
   return foldUnaryConstant(*this, adaptor.getInput(),
                            [](const APSInt &v) { return APInt(v); });
 }

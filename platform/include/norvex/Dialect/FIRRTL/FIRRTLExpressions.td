@@ -22,6 +22,7 @@ class FIRRTLSubElementOp<string mnemonic, Type inputType,
 def SubfieldOp : FIRRTLSubElementOp<"subfield", FIRRTLBundleValue> {
   let summary = "Extract a field of a bundle";
   let arguments = (ins FIRRTLBundleValue:$input, UI32Attr:$fieldIndex);
+  let hasFolder = 1;
   let skipDefaultBuilders = 1;
   let builders = [
     OpBuilder<(ins "::mlir::Value":$input, "unsigned":$fieldIndex)>,
@@ -38,6 +39,7 @@ def SubfieldOp : FIRRTLSubElementOp<"subfield", FIRRTLBundleValue> {
 def SubindexOp : FIRRTLSubElementOp<"subindex", FIRRTLVectorValue> {
   let summary = "Extract an element of a vector at a constant index";
   let arguments = (ins FIRRTLVectorValue:$input, UI32Attr:$index);
+  let hasFolder = 1;
   let skipDefaultBuilders = 1;
   let builders = [
     OpBuilder<(ins "::mlir::Value":$input, "unsigned":$index)>
@@ -47,6 +49,7 @@ def SubindexOp : FIRRTLSubElementOp<"subindex", FIRRTLVectorValue> {
 def SubaccessOp : FIRRTLSubElementOp<"subaccess", FIRRTLVectorValue> {
   let summary = "Extract an element of a vector at a dynamic index";
   let arguments = (ins FIRRTLVectorValue:$input, FIRRTLUIntValue:$index);
+  let hasFolder = 1;
   let skipDefaultBuilders = 1;
   let builders = [
     OpBuilder<(ins "::mlir::Value":$input, "::mlir::Value":$index)>
