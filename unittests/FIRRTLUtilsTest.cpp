@@ -432,3 +432,72 @@ firrtl.circuit "Top" {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FIRRTLUtilsTest, MemoryPortTypesAndDataFlow) {
+  parse(R"mlir(
+firrtl.circuit "Top" {
+  firrtl.module @Top() {
+    %c.r, %c.rw, %c.w = firrtl.mem "c" depth 5 latency 0, 1 ruw undefined (r: !firrtl.Bundle<addr: UInt<3>, en: UInt<1>, clk: Clock, flip data: Bundle<a: UInt<2>, b: Vec<2, UInt<3>>>>, rw: !firrtl.Bundle<addr: UInt<3>, en: UInt<1>, clk: Clock, flip rdata: Bundle<a: UInt<2>, b: Vec<2, UInt<3>>>, wmode: UInt<1>, wdata: Bundle<a: UInt<2>, b: Vec<2, UInt<3>>>, wmask: Bundle<a: UInt<1>, b: Vec<2, UInt<1>>>>, w: !firrtl.Bundle<addr: UInt<3>, en: UInt<1>, clk: Clock, data: Bundle<a: UInt<2>, b: Vec<2, UInt<3>>>, mask: Bundle<a: UInt<1>, b: Vec<2, UInt<1>>>>)
+    %s.r, %s.d = firrtl.mem "s" depth 2 latency 1, 1 ruw undefined (r: !firrtl.Bundle<addr: UInt<1>, en: UInt<1>, clk: Clock, flip data: UInt<8>>, d: !firrtl.Probe<Vec<2, UInt<8>>>)
+  }
+}
+)mlir");
+  MemOp comb, seq;
+  module->walk([&](MemOp m) { (m.getName() == "c" ? comb : seq) = m; });
+
+  // Address widths: at least one bit, else ceil(log2(depth)).
+  auto u8 = UIntType::get(&context, 8);
+  for (auto [depth, width] : {std::pair<uint64_t, int32_t>{1, 1},
+                              {2, 1},
+                              {3, 2},
+                              {16, 4},
+                              {17, 5}}) {
+    auto type = type_cast<BundleType>(
+        MemOp::getTypeForPort(depth, u8, MemOp::PortKind::Read));
+    EXPECT_EQ(type.getElementType(0), UIntType::get(&context, width))
+        << "depth " << depth;
+  }
+  // A mask of given width replaces the per-leaf mask.
+  auto write = type_cast<BundleType>(
+      MemOp::getTypeForPort(4, comb.getDataType(), MemOp::PortKind::Write, 3));
+  EXPECT_EQ(write.getElementType(4), UIntType::get(&context, 3));
+  EXPECT_EQ(MemOp::getTypeForPort(2, u8, MemOp::PortKind::Debug),
+            seq.getResult(1).getType());
+
+  size_t reads, writes, readWrites, debugs;
+  comb.getNumPorts(reads, writes, readWrites, debugs);
+  EXPECT_EQ(std::make_tuple(reads, writes, readWrites, debugs),
+            std::make_tuple(1u, 1u, 1u, 0u));
+  seq.getNumPorts(reads, writes, readWrites, debugs);
+  EXPECT_EQ(std::make_tuple(reads, writes, readWrites, debugs),
+            std::make_tuple(1u, 0u, 0u, 1u));
+  EXPECT_EQ(comb.getMaskBits(), 3u);
+  EXPECT_EQ(seq.getDataType(), u8);
+  EXPECT_EQ(seq.getPortKind(1), MemOp::PortKind::Debug);
+
+  // Read latency 0: every data leaf of each read-like port follows its
+  // address (field 1) and enable (field 2).
+  auto flow = cast<hw::CombDataFlow>(comb.getOperation()).computeDataFlow();
+  Value r = comb.getResult(0), rw = comb.getResult(1);
+  // r: data is field 4, its leaves a 5, b[0] 7, b[1] 8.
+  // rw: rdata is field 4 as well.
+  SmallVector<std::pair<FieldRef, FieldRef>> expected;
+  for (Value port : {r, rw})
+    for (unsigned leaf : {5u, 7u, 8u}) {
+      expected.push_back({FieldRef(port, leaf), FieldRef(port, 1)});
+      expected.push_back({FieldRef(port, leaf), FieldRef(port, 2)});
+    }
+  EXPECT_EQ(flow, expected);
+  // A sequential read has no combinational path.
+  EXPECT_TRUE(
+      cast<hw::CombDataFlow>(seq.getOperation()).computeDataFlow().empty());
+  // Registers are not data-flow ops: their output is a new cycle's value.
+  EXPECT_FALSE(RegisteredOperationName::lookup("firrtl.reg", &context)
+                   ->hasInterface<hw::CombDataFlow>());
+  EXPECT_FALSE(RegisteredOperationName::lookup("firrtl.regreset", &context)
+                   ->hasInterface<hw::CombDataFlow>());
+}
+
+} // namespace

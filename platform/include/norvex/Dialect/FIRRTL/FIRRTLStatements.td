@@ -129,12 +129,6 @@ def WhenOp : FIRRTLOp<"when", [SingleBlock, NoTerminator]> {
     }
     /// Add an empty else block; the op must not have one yet.
     void createElseRegion();
-    ::mlir::OpBuilder getThenBodyBuilder() {
-      return ::mlir::OpBuilder::atBlockEnd(getThenBlock());
-    }
-    ::mlir::OpBuilder getElseBodyBuilder() {
-      return ::mlir::OpBuilder::atBlockEnd(getElseBlock());
-    }
   }];
 }
 
