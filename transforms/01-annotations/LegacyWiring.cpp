@@ -60,7 +60,8 @@ LogicalResult firrtl::applyWiring(const AnnoPathValue &target,
         auto paths = state.instancePathCache.getAbsolutePaths(
             cast<igraph::ModuleOpInterface>(extModule.getOperation()));
         if (paths.size() == 1 && !paths[0].empty())
-          instance = dyn_cast<InstanceOp>(paths[0].back().getOperation());
+          instance = dyn_cast<InstanceOp>(
+            igraph::InstanceOpInterface(paths[0].back()).getOperation());
         if (!instance)
           return mlir::emitError(loc, "cannot resolve a unique instance path "
                                       "from the external module target ")

@@ -16,6 +16,7 @@
 #include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLTypes.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLUtils.h"
+#include "norvex/Dialect/FIRRTL/TargetPath.h"
 #include "norvex/Dialect/HW/HWOpInterfaces.h"
 #include "mlir/IR/ImplicitLocOpBuilder.h"
 #include "llvm/ADT/SmallString.h"
@@ -365,7 +366,8 @@ Value ViewParser::getLeafValue(const AnnoPathValue &target,
       auto paths = state.instancePathCache.getAbsolutePaths(
           cast<igraph::ModuleOpInterface>(op));
       if (paths.size() == 1 && !paths[0].empty())
-        instance = dyn_cast<InstanceOp>(paths[0].back().getOperation());
+        instance = dyn_cast<InstanceOp>(
+            igraph::InstanceOpInterface(paths[0].back()).getOperation());
       if (!instance) {
         extModule.emitError("cannot resolve a unique instance path from the "
                             "external module '")
