@@ -3,6 +3,8 @@
 #include "mlir/IR/BuiltinOps.h"
 #include "mlir/IR/DialectRegistry.h"
 #include "mlir/IR/MLIRContext.h"
+#include "mlir/IR/Verifier.h"
+#include "mlir/Interfaces/SideEffectInterfaces.h"
 #include "mlir/Parser/Parser.h"
 #include "norvex/Dialect/FIRRTL/CHIRRTLOps.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
@@ -498,6 +500,77 @@ firrtl.circuit "Top" {
                    ->hasInterface<hw::CombDataFlow>());
   EXPECT_FALSE(RegisteredOperationName::lookup("firrtl.regreset", &context)
                    ->hasInterface<hw::CombDataFlow>());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FIRRTLUtilsTest, WhenBuilderFillsBothBlocks) {
+  parse(connectFixture);
+  auto top = getModule("Top");
+  auto builder = builderAtEnd("Top");
+  Value u8 = port("Top", "u8"), o8 = port("Top", "o8");
+  auto bit = WireOp::create(builder, UIntType::get(&context, 1), "c",
+                            NameKindEnum::InterestingName,
+                            builder.getArrayAttr({}), hw::InnerSymAttr(),
+                            false);
+  auto when = WhenOp::create(
+      builder, bit.getResult(), /*withElseRegion=*/true,
+      [&] { emitConnect(builder, o8, u8); },
+      [&] { SkipOp::create(builder); });
+  ASSERT_TRUE(when.hasElseRegion());
+  EXPECT_TRUE(isa<MatchingConnectOp>(when.getThenBlock()->front()));
+  EXPECT_TRUE(isa<SkipOp>(when.getElseBlock()->front()));
+  // The builder is back after the when.
+  EXPECT_EQ(when->getNextNode(), nullptr);
+  SkipOp::create(builder);
+  EXPECT_EQ(when->getNextNode(), &top.getBodyBlock()->back());
+
+  auto bare = WhenOp::create(builder, bit.getResult(), false);
+  EXPECT_FALSE(bare.hasElseRegion());
+  EXPECT_TRUE(bare.getThenBlock()->empty());
+  bare.createElseRegion();
+  EXPECT_TRUE(bare.hasElseRegion());
+  EXPECT_TRUE(succeeded(verify(top)));
+}
+
+} // namespace
+
+namespace {
+
+// Dead-code removal may drop unused accesses, but never a declaration, a
+// statement or a region op, used or not.
+TEST_F(FIRRTLUtilsTest, OnlyAccessesAreFreeOfEffects) {
+  parse(R"mlir(
+firrtl.circuit "Top" {
+  firrtl.layer @A bind {}
+  firrtl.module @Top(input %clock: !firrtl.Clock, input %en: !firrtl.UInt<1>,
+                     input %b: !firrtl.Bundle<a: UInt<1>>, input %v: !firrtl.Vec<2, UInt<1>>,
+                     input %p: !firrtl.Probe<Vec<2, UInt<1>>>) {
+    %0 = firrtl.subfield %b[a] : (!firrtl.Bundle<a: UInt<1>>) -> !firrtl.UInt<1>
+    %1 = firrtl.subindex %v[0] : (!firrtl.Vec<2, UInt<1>>) -> !firrtl.UInt<1>
+    %2 = firrtl.subaccess %v[%en] : (!firrtl.Vec<2, UInt<1>>, !firrtl.UInt<1>) -> !firrtl.UInt<1>
+    %3 = firrtl.ref.sub %p[1] : (!firrtl.Probe<Vec<2, UInt<1>>>) -> !firrtl.Probe<UInt<1>>
+    %w = firrtl.wire "w" : !firrtl.UInt<1>
+    %n = firrtl.node "n" %en : !firrtl.UInt<1>
+    %r = firrtl.reg "r" clock %clock : !firrtl.UInt<1>
+    %m.r = firrtl.mem "m" depth 2 latency 1, 1 ruw old (r: !firrtl.Bundle<addr: UInt<1>, en: UInt<1>, clk: Clock, flip data: UInt<1>>)
+    %cm = chirrtl.combmem "cm" : !chirrtl.CMemory<2, UInt<1>>
+    firrtl.when %en : !firrtl.UInt<1> {
+    }
+    firrtl.layerblock @A {
+    }
+    firrtl.printf %clock, %en, "x" : !firrtl.Clock, !firrtl.UInt<1>
+    firrtl.skip
+  }
+}
+)mlir");
+  for (Operation &op : *getModule("Top").getBodyBlock()) {
+    bool isAccess = isa<SubfieldOp, SubindexOp, SubaccessOp, RefSubOp>(op);
+    EXPECT_EQ(wouldOpBeTriviallyDead(&op), isAccess)
+        << op.getName().getStringRef().str();
+  }
 }
 
 } // namespace

@@ -740,8 +740,8 @@ void MemOp::build(OpBuilder &builder, OperationState &state,
 ParseResult MemOp::parse(OpAsmParser &parser, OperationState &result) {
   auto &builder = parser.getBuilder();
   auto *ctx = parser.getContext();
-  uint64_t depth;
-  uint32_t readLatency, writeLatency;
+  uint64_t depth = 0;
+  uint32_t readLatency = 0, writeLatency = 0;
   StringRef ruwText;
   if (parseDeclName(parser, result) || parseNameKindClause(parser, result) ||
       parser.parseKeyword("depth") || parser.parseInteger(depth) ||

@@ -152,7 +152,6 @@ def LayerBlockOp : FIRRTLOp<"layerblock", [SingleBlock, NoTerminator,
   let arguments = (ins SymbolRefAttr:$layerName);
   let regions = (region SizedRegion<1>:$region);
   let hasCustomAssemblyFormat = 1;
-  let hasVerifier = 1;
   let skipDefaultBuilders = 1;
   let builders = [
     OpBuilder<(ins "::mlir::SymbolRefAttr":$layerName,
@@ -192,7 +191,7 @@ def PrintFOp : FIRRTLOp<"printf"> {
                    Variadic<FIRRTLFStringOrBaseValue>:$substitutions,
                    DefaultValuedStrAttr<StrAttr, "">:$name);
   let assemblyFormat = [{
-    $clock `,` $cond `,` $formatString `` `(` $substitutions `)`
+    $clock `,` $cond `,` custom<FormatString>($formatString, $substitutions)
     (`name` $name^)? attr-dict `:` type($clock) `,` type($cond)
     (`,` type($substitutions)^)?
   }];
@@ -207,8 +206,9 @@ def FPrintFOp : FIRRTLOp<"fprintf", [AttrSizedOperandSegments]> {
                    Variadic<FIRRTLFStringOrBaseValue>:$substitutions,
                    DefaultValuedStrAttr<StrAttr, "">:$name);
   let assemblyFormat = [{
-    $clock `,` $cond `,` $outputFile `` `(` $outputFileSubstitutions `)` `,`
-    $formatString `` `(` $substitutions `)` (`name` $name^)? attr-dict `:`
+    $clock `,` $cond `,`
+    custom<FormatString>($outputFile, $outputFileSubstitutions) `,`
+    custom<FormatString>($formatString, $substitutions) (`name` $name^)? attr-dict `:`
     type($clock) `,` type($cond) `,` `[` type($outputFileSubstitutions) `]`
     `,` `[` type($substitutions) `]`
   }];
@@ -220,7 +220,8 @@ def FFlushOp : FIRRTLOp<"fflush"> {
                    OptionalAttr<StrAttr>:$outputFile,
                    Variadic<FIRRTLFStringOrBaseValue>:$outputFileSubstitutions);
   let assemblyFormat = [{
-    $clock `,` $cond (`,` $outputFile^ `` `(` $outputFileSubstitutions `)`)?
+    $clock `,` $cond (`,` custom<FormatString>($outputFile,
+                                             $outputFileSubstitutions)^)?
     attr-dict `:` type($clock) `,` type($cond)
     (`,` type($outputFileSubstitutions)^)?
   }];
@@ -246,7 +247,8 @@ class FIRRTLVerifOp<string mnemonic> : FIRRTLOp<mnemonic> {
                    DefaultValuedAttr<EventControlAttr,
                                      "EventControl::AtPosEdge">:$eventControl);
   let assemblyFormat = [{
-    $clock `,` $predicate `,` $enable `,` $message `` `(` $substitutions `)`
+    $clock `,` $predicate `,` $enable `,`
+    custom<FormatString>($message, $substitutions)
     (`name` $name^)? `` custom<VerifFlags>($isConcurrent, $eventControl)
     attr-dict `:` type($clock) `,` type($predicate) `,` type($enable)
     (`,` type($substitutions)^)?
