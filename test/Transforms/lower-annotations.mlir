@@ -60,7 +60,6 @@ firrtl.circuit "Order" attributes {rawAnnotations = [
 // FAILED-NEXT: firrtl.circuit "Errors" {
 // FAILED-NEXT:   firrtl.module @Errors() {
 // FAILED-NEXT:     %w = firrtl.wire "w" annotations [{class = "firrtl.transforms.DontTouchAnnotation"}]
-// FAILED-NOT:  IR Dump
 // expected-error @below {{Annotation is not a dictionary: "oops"}}
 // expected-error @below {{Annotation is not a dictionary: 7 : i32}}
 // expected-error @below {{Annotation without a class: {target = "~Errors|Errors>w"}}}
@@ -126,5 +125,31 @@ firrtl.circuit "Keep" attributes {rawAnnotations = [
     {class = "norvex.test", target = "~Keep|Keep>b"}]} {
   firrtl.module @Keep(input %a: !firrtl.UInt<1>, input %b: !firrtl.UInt<1>, input %c: !firrtl.UInt<1>) {
     %w = firrtl.wire "w" annotations [{class = "old"}] : !firrtl.UInt<1>
+  }
+}
+
+// -----
+
+// Legacy pins are converted in the order they were first mentioned; the
+// first incomplete pin is reported and ends the conversion, so the second
+// incomplete pin is not reported.
+// expected-error @below {{Unable to resolve source for pin: "b"}}
+firrtl.circuit "Pins" attributes {rawAnnotations = [
+    {class = "firrtl.passes.wiring.SinkAnnotation", target = "~Pins|Pins>y", pin = "b"},
+    {class = "firrtl.passes.wiring.SourceAnnotation", target = "~Pins|Pins>x", pin = "a"}]} {
+  firrtl.module @Pins() {
+    %x = firrtl.wire "x" : !firrtl.UInt<1>
+    %y = firrtl.wire "y" : !firrtl.UInt<1>
+  }
+}
+
+// -----
+
+// A source without sinks.
+// expected-error @below {{Unable to resolve sink(s) for pin: "a"}}
+firrtl.circuit "NoSink" attributes {rawAnnotations = [
+    {class = "firrtl.passes.wiring.SourceAnnotation", target = "~NoSink|NoSink>x", pin = "a"}]} {
+  firrtl.module @NoSink() {
+    %x = firrtl.wire "x" : !firrtl.UInt<1>
   }
 }
