@@ -131,6 +131,30 @@ static LogicalResult emitNotReferenceable(Value value) {
          failure();
 }
 
+/// Drive `dest`, of the passive form of `src`'s type, from `src` one ground
+/// field at a time, flipped fields included.
+static void connectFromPassiveView(ImplicitLocOpBuilder &builder, Value dest,
+                                   Value src) {
+  auto type = type_dyn_cast<FIRRTLBaseType>(src.getType());
+  if (auto bundle = type_dyn_cast<BundleType>(type)) {
+    for (unsigned i = 0, e = bundle.getNumElements(); i != e; ++i) {
+      Value destField = SubfieldOp::create(builder, dest, i);
+      Value srcField = SubfieldOp::create(builder, src, i);
+      connectFromPassiveView(builder, destField, srcField);
+    }
+    return;
+  }
+  if (auto vector = type_dyn_cast<FVectorType>(type)) {
+    for (unsigned i = 0, e = vector.getNumElements(); i != e; ++i) {
+      Value destElement = SubindexOp::create(builder, dest, i);
+      Value srcElement = SubindexOp::create(builder, src, i);
+      connectFromPassiveView(builder, destElement, srcElement);
+    }
+    return;
+  }
+  emitConnect(builder, dest, src);
+}
+
 LogicalResult WiringSolver::connect(Value src, Value dest,
                                     ImplicitLocOpBuilder &builder) {
   // A placeholder is replaced by what it stands for; a placeholder sink
@@ -190,7 +214,15 @@ LogicalResult WiringSolver::connect(Value src, Value dest,
     }
   }
 
-  emitConnect(builder, dest, src);
+  // A flipped source carried through ports of its passive type is read
+  // field by field; everything else connects as the types say.
+  auto srcBase = type_dyn_cast<FIRRTLBaseType>(src.getType());
+  auto destBase = type_dyn_cast<FIRRTLBaseType>(dest.getType());
+  if (srcBase && destBase && !srcBase.isPassive() && destBase.isPassive() &&
+      srcBase != destBase)
+    connectFromPassiveView(builder, dest, src);
+  else
+    emitConnect(builder, dest, src);
   return success();
 }
 
