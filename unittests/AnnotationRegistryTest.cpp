@@ -167,4 +167,33 @@ TEST_F(AnnotationRegistryTest, MemberReaderMessages) {
   EXPECT_EQ(diagnostics, expected);
 }
 
+TEST(LowerAnnotationsFrame, FactoriesNamesOptionsAndDialects) {
+  auto plain = createLowerFIRRTLAnnotations();
+  auto defaulted = createLowerFIRRTLAnnotations(LowerFIRRTLAnnotationsOptions{});
+  for (auto *pass : {plain.get(), defaulted.get()}) {
+    EXPECT_EQ(pass->getArgument(), "firrtl-lower-annotations");
+    EXPECT_EQ(pass->getName(), "LowerFIRRTLAnnotations");
+    EXPECT_EQ(pass->getDescription(),
+              "Lower FIRRTL annotations to usable entities");
+    EXPECT_EQ(pass->getOpName(),
+              std::optional<llvm::StringRef>("firrtl.circuit"));
+    EXPECT_EQ(pass->getStatistics().size(), 5u);
+  }
+
+  // The fields of the options record set the options of the same position.
+  LowerFIRRTLAnnotationsOptions options;
+  options.disableAnnotationClassless = true;
+  options.noRefTypePorts = true;
+  std::string text;
+  llvm::raw_string_ostream os(text);
+  createLowerFIRRTLAnnotations(options)->printAsTextualPipeline(os);
+  EXPECT_EQ(text, "firrtl-lower-annotations{disable-annotation-classless=true "
+                  "disable-annotation-unknown=false no-ref-type-ports=true}");
+
+  mlir::DialectRegistry registry;
+  plain->getDependentDialects(registry);
+  auto names = llvm::to_vector(registry.getDialectNames());
+  EXPECT_TRUE(llvm::is_contained(names, "hw"));
+}
+
 } // namespace

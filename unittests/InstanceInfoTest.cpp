@@ -299,4 +299,27 @@ firrtl.circuit "Top" {
         << c.module;
 }
 
+TEST_F(InstanceInfoTest, RecursiveDesignTerminates) {
+  parse(R"mlir(
+firrtl.circuit "Top" {
+  firrtl.module @Top() {
+    firrtl.instance "a" @A()
+  }
+  firrtl.module private @A() attributes {annotations = [{class = "varnel.enterprise.firrtl.MarkDUTAnnotation"}]} {
+    firrtl.instance "b" @B()
+  }
+  firrtl.module private @B() {
+    firrtl.instance "a" @A()
+    %o = firrtl.object "o" : !firrtl.Class<@K()>
+  }
+  firrtl.class private @K() {}
+}
+)mlir");
+  InstanceInfo info(circuit());
+  EXPECT_EQ(flags(info, mod("A")), "11 11 11 11 00");
+  EXPECT_EQ(flags(info, mod("B")), "11 11 11 11 00");
+  EXPECT_TRUE(info.moduleContainsProperties(mod("A")));
+  EXPECT_TRUE(info.moduleContainsProperties(mod("Top")));
+}
+
 } // namespace

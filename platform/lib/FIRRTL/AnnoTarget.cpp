@@ -139,13 +139,6 @@ Diagnostic &norvex::firrtl::operator<<(Diagnostic &diag,
   return diag;
 }
 
-InFlightDiagnostic &norvex::firrtl::operator<<(InFlightDiagnostic &diag,
-                                               const AnnoTarget &target) {
-  if (auto *d = diag.getUnderlyingDiagnostic())
-    *d << target;
-  return diag;
-}
-
 //===----------------------------------------------------------------------===//
 // AnnoTargetCache
 //===----------------------------------------------------------------------===//

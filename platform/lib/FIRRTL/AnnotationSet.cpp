@@ -9,6 +9,11 @@ using namespace mlir;
 using namespace norvex;
 using namespace norvex::firrtl;
 
+static constexpr llvm::StringLiteral annoClassKey = "class";
+static constexpr llvm::StringLiteral annoFieldIDKey = "norvex.fieldID";
+static constexpr llvm::StringLiteral dontTouchAnnoClass =
+    "firrtl.transforms.DontTouchAnnotation";
+
 //===----------------------------------------------------------------------===//
 // Annotation
 //===----------------------------------------------------------------------===//
@@ -148,6 +153,10 @@ Annotation AnnotationSet::getAnnotation(StringRef className) const {
     if (anno.getClass() == className)
       return anno;
   return {};
+}
+
+bool AnnotationSet::hasDontTouch() const {
+  return hasAnnotationImpl(dontTouchAnnoClass);
 }
 
 bool AnnotationSet::addDontTouch() {

@@ -4,7 +4,6 @@
 #include "norvex/Dialect/FIRRTL/AnnotationSet.h"
 #include "llvm/ADT/DenseSet.h"
 #include "llvm/ADT/SmallVector.h"
-#include "llvm/ADT/StringSwitch.h"
 
 using namespace mlir;
 using namespace norvex;
@@ -16,19 +15,7 @@ using namespace norvex::firrtl;
 
 /// The casts a driver search may look through.
 static bool isDriverCast(Operation *op) {
-  return llvm::StringSwitch<bool>(op->getName().getStringRef())
-      .Cases({"firrtl.bitcast", "firrtl.constcast", "firrtl.ref.cast",
-              "firrtl.uninferredresetcast"},
-             true)
-      .Default(false);
-}
-
-static bool isBitCast(Operation *op) {
-  return op->getName().getStringRef() == "firrtl.bitcast";
-}
-
-static bool isConstCast(Operation *op) {
-  return op->getName().getStringRef() == "firrtl.constcast";
+  return isa<BitCastOp, ConstCastOp, RefCastOp, UninferredResetCastOp>(op);
 }
 
 /// Whether `a` comes before `b` in a pre-order walk of their common module.
@@ -123,7 +110,7 @@ bool firrtl::walkDrivers(Value value, bool lookThroughWires,
       }
       if (lookThroughCasts && isDriverCast(op)) {
         current = FieldRef(op->getOperand(0),
-                           isBitCast(op) ? 0 : current.getFieldID());
+                           isa<BitCastOp>(op) ? 0 : current.getFieldID());
         continue;
       }
       break;
@@ -140,7 +127,7 @@ bool firrtl::isConstant(Value value) {
     return false;
   if (op->hasTrait<OpTrait::ConstantLike>())
     return type_isa<FIRRTLBaseType>(value.getType());
-  if (isBitCast(op) || isConstCast(op))
+  if (isa<BitCastOp, ConstCastOp>(op))
     return isConstant(op->getOperand(0));
   return false;
 }

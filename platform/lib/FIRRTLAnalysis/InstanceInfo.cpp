@@ -55,8 +55,9 @@ InstanceInfo::InstanceInfo(Operation *op) {
   compute(graph);
 }
 
-InstanceInfo::InstanceInfo(Operation *op, AnalysisManager &am) {
-  (void)op;
+// The analysis manager is anchored at the op, so its instance graph is the
+// op's.
+InstanceInfo::InstanceInfo(Operation *, AnalysisManager &am) {
   compute(am.getAnalysis<InstanceGraph>());
 }
 

@@ -24,9 +24,6 @@
 namespace norvex {
 namespace firrtl {
 
-class OpAnnoTarget;
-class PortAnnoTarget;
-
 /// An operation or one of its ports. A default-constructed target is null.
 class AnnoTarget {
 public:
@@ -79,6 +76,8 @@ class OpAnnoTarget : public AnnoTarget {
 public:
   OpAnnoTarget() = default;
   explicit OpAnnoTarget(mlir::Operation *op) : AnnoTarget(op, noPort) {}
+  /// The common (op, port) form used by AnnoTarget::cast; the port number is
+  /// ignored.
   OpAnnoTarget(mlir::Operation *op, unsigned) : OpAnnoTarget(op) {}
 
   static bool classof(const AnnoTarget &target) {
@@ -114,9 +113,8 @@ public:
 };
 
 /// Prints the op's "name", the port's name, or "<<Unknown Anno Target>>".
+/// (An in-flight diagnostic forwards to this.)
 mlir::Diagnostic &operator<<(mlir::Diagnostic &diag, const AnnoTarget &target);
-mlir::InFlightDiagnostic &operator<<(mlir::InFlightDiagnostic &diag,
-                                     const AnnoTarget &target);
 
 /// A resolved target path: the instances leading to the target (outermost
 /// first; empty for a local target), the target and the field inside it.
@@ -126,7 +124,8 @@ struct AnnoPathValue {
   unsigned fieldIdx = 0;
 
   AnnoPathValue() = default;
-  AnnoPathValue(mlir::Operation *op) : annoTarget(OpAnnoTarget(op)) {}
+  /// A local target naming `op` itself.
+  explicit AnnoPathValue(mlir::Operation *op) : annoTarget(OpAnnoTarget(op)) {}
   AnnoPathValue(const llvm::SmallVectorImpl<InstanceOp> &path,
                 AnnoTarget target, unsigned fieldIdx)
       : instancePath(path.begin(), path.end()), annoTarget(target),

@@ -23,18 +23,6 @@
 namespace norvex {
 namespace firrtl {
 
-/// Key of an annotation's class name.
-inline constexpr llvm::StringLiteral annoClassKey = "class";
-/// Key of the field ID an annotation applies to (absent for field 0).
-inline constexpr llvm::StringLiteral annoFieldIDKey = "norvex.fieldID";
-/// Key of the hierarchical path a non-local annotation applies along.
-inline constexpr llvm::StringLiteral annoNonLocalKey = "norvex.nonlocal";
-/// Class of the annotations that track an op through the pipeline.
-inline constexpr llvm::StringLiteral trackerAnnoClass = "norvex.tracker";
-/// Class of the annotation that keeps an op or port from being removed.
-inline constexpr llvm::StringLiteral dontTouchAnnoClass =
-    "firrtl.transforms.DontTouchAnnotation";
-
 //===----------------------------------------------------------------------===//
 // Annotation
 //===----------------------------------------------------------------------===//
@@ -52,6 +40,8 @@ public:
   Annotation(mlir::DictionaryAttr anno, uint64_t fieldID);
 
   explicit operator bool() const { return bool(attrDict); }
+  /// The dictionary, so that a set can be iterated as dictionaries too.
+  operator mlir::DictionaryAttr() const { return attrDict; }
 
   mlir::DictionaryAttr getDict() const { return attrDict; }
   void setDict(mlir::DictionaryAttr dict) { attrDict = dict; }
@@ -163,8 +153,9 @@ public:
   /// The first annotation of the class, or a null annotation.
   Annotation getAnnotation(llvm::StringRef className) const;
 
-  /// Whether the set holds a dont-touch annotation.
-  bool hasDontTouch() const { return hasAnnotationImpl(dontTouchAnnoClass); }
+  /// Whether the set holds a dont-touch annotation (class
+  /// "firrtl.transforms.DontTouchAnnotation").
+  bool hasDontTouch() const;
   /// Append a dont-touch annotation unless there is one; returns whether the
   /// set changed.
   bool addDontTouch();

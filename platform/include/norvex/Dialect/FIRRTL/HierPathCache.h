@@ -28,16 +28,6 @@ public:
   /// The path with namepath `namepath`, created when the circuit has none.
   hw::HierPathOp getOpFor(mlir::ArrayAttr namepath);
 
-  /// The symbol name of that path.
-  mlir::StringAttr getSymFor(mlir::ArrayAttr namepath) {
-    return getOpFor(namepath).getSymNameAttr();
-  }
-
-  /// A reference to that path.
-  mlir::FlatSymbolRefAttr getRefFor(mlir::ArrayAttr namepath) {
-    return mlir::FlatSymbolRefAttr::get(getSymFor(namepath));
-  }
-
 private:
   CircuitOp circuit;
   mlir::SymbolTable &symbolTable;

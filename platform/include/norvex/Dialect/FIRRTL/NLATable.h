@@ -43,9 +43,8 @@ public:
   /// Register `nla` with `module` only (not by its symbol).
   void addNLAtoModule(hw::HierPathOp nla, mlir::StringAttr module);
 
-  /// Unregister `nla` everywhere. The op itself stays; with a symbol table it
-  /// is also removed from that table, which unlinks it from its block for the
-  /// caller to erase.
+  /// Unregister `nla` everywhere; with a symbol table, also remove it from
+  /// that table. The op itself is kept (the caller erases it).
   void erase(hw::HierPathOp nla, mlir::SymbolTable *symbolTable = nullptr);
 
   /// Unregister the paths of `nlas` from `module`.
