@@ -111,24 +111,24 @@ TEST_F(WiringSolverTest, ValuesThatCannotTravelAreRefused) {
   const Case cases[] = {
       // Plain ports need FIRRTL types on both ends.
       {"i", "u", Style::PlainPorts, false,
-       "Wiring Problem source type \"'i1'\" must be a FIRRTL type"},
+       "Wiring Problem source type \"i1\" must be a FIRRTL type"},
       {"u", "i", Style::PlainPorts, false,
-       "Wiring Problem sink type \"'i1'\" must be a FIRRTL type"},
+       "Wiring Problem sink type \"i1\" must be a FIRRTL type"},
       // References disabled by the run fall back to plain ports.
       {"i", "u", Style::ReferencePreferred, true,
-       "Wiring Problem source type \"'i1'\" must be a FIRRTL type"},
+       "Wiring Problem source type \"i1\" must be a FIRRTL type"},
       // A reference carries only hardware into a passive sink.
       {"b", "f", Style::ReferencePreferred, false,
-       "Wiring Problem sink type \"'!firrtl.Bundle<a: UInt<1>, flip b: "
-       "UInt<1>>'\" must be passive (no flips) when using references"},
+       "Wiring Problem sink type \"!firrtl.Bundle<a: UInt<1>, flip b: "
+       "UInt<1>>\" must be passive (no flips) when using references"},
       {"str", "ostr", Style::ReferencePreferred, false,
-       "Wiring Problem source type \"'!firrtl.String'\" must be a FIRRTL "
+       "Wiring Problem source type \"!firrtl.String\" must be a FIRRTL "
        "base type or a reference type when using references"},
       {"u", "ostr", Style::ReferencePreferred, false,
-       "Wiring Problem sink type \"'!firrtl.String'\" must be passive (no "
+       "Wiring Problem sink type \"!firrtl.String\" must be passive (no "
        "flips) when using references"},
       {"u", "i", Style::ReferencePreferred, false,
-       "Wiring Problem sink type \"'i1'\" must be a FIRRTL type"},
+       "Wiring Problem sink type \"i1\" must be a FIRRTL type"},
   };
   for (const Case &c : cases) {
     diagnostics.clear();

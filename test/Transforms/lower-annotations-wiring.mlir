@@ -219,7 +219,7 @@ firrtl.circuit "T" attributes {rawAnnotations = [
   {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>a", pin = "p"},
   {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|K>y", pin = "p"}]} {
   firrtl.module @T() {
-    // expected-error @below {{Wiring Problem source type '!firrtl.UInt<1>' does not match sink type '!firrtl.SInt<1>'}}
+    // expected-error @below {{Wiring Problem source type !firrtl.UInt<1> does not match sink type !firrtl.SInt<1>}}
     %a = firrtl.wire "a" : !firrtl.UInt<1>
     firrtl.instance "k" @K()
   }

@@ -122,10 +122,18 @@ static bool reaches(Value a, Value b) {
   return ancestor && a.getDefiningOp()->isBeforeInBlock(ancestor);
 }
 
+/// A type as text, without the quotes a diagnostic would put around it.
+static std::string typeText(Type type) {
+  std::string text;
+  llvm::raw_string_ostream os(text);
+  type.print(os);
+  return text;
+}
+
 /// The error for a value that cannot travel through a reference.
 static LogicalResult emitNotReferenceable(Value value) {
   return mlir::emitError(value.getLoc(), "Wiring Problem source type \"")
-             << value.getType()
+             << typeText(value.getType())
              << "\" must be a FIRRTL base type or a reference type when "
                 "using references",
          failure();
@@ -455,12 +463,12 @@ LogicalResult WiringSolver::run() {
       auto sourceFType = dyn_cast<FIRRTLType>(source.getType());
       if (!sourceFType)
         return mlir::emitError(source.getLoc(), "Wiring Problem source type \"")
-                   << source.getType() << "\" must be a FIRRTL type",
+                   << typeText(source.getType()) << "\" must be a FIRRTL type",
                failure();
       auto sinkFType = dyn_cast<FIRRTLType>(sink.getType());
       if (!sinkFType)
         return mlir::emitError(sink.getLoc(), "Wiring Problem sink type \"")
-                   << sink.getType() << "\" must be a FIRRTL type",
+                   << typeText(sink.getType()) << "\" must be a FIRRTL type",
                failure();
       sourceType = sourceFType;
       sinkType = sinkFType;
@@ -477,8 +485,8 @@ LogicalResult WiringSolver::run() {
         } else {
           auto diag = mlir::emitError(source.getLoc(),
                                       "Wiring Problem source type ")
-                      << sourceFType << " does not match sink type "
-                      << sinkFType;
+                      << typeText(sourceFType) << " does not match sink type "
+                      << typeText(sinkFType);
           diag.attachNote(sink.getLoc()) << "The sink is here.";
           return failure();
         }
@@ -489,7 +497,7 @@ LogicalResult WiringSolver::run() {
       auto sinkFType = dyn_cast<FIRRTLType>(sink.getType());
       if (!sinkFType)
         return mlir::emitError(sink.getLoc(), "Wiring Problem sink type \"")
-                   << sink.getType() << "\" must be a FIRRTL type",
+                   << typeText(sink.getType()) << "\" must be a FIRRTL type",
                failure();
       FIRRTLBaseType sinkBase;
       if (auto lhs = dyn_cast<LHSType>(sinkFType))
@@ -500,7 +508,7 @@ LogicalResult WiringSolver::run() {
         sinkBase = type_dyn_cast<FIRRTLBaseType>(sinkFType);
       if (!sinkBase || !sinkBase.isPassive())
         return mlir::emitError(sink.getLoc(), "Wiring Problem sink type \"")
-                   << sink.getType()
+                   << typeText(sink.getType())
                    << "\" must be passive (no flips) when using references",
                failure();
     }
