@@ -97,18 +97,28 @@ firrtl.circuit "T" attributes {rawAnnotations = [
 // -----
 
 // A leaf on a port of an external module instantiated once reads the
-// instance's result, right after the instance; the leaf in the companion's
-// own module is connected in place.
+// instance's result; a leaf whose components are a field, a boolean index
+// and a field reads .x[1].y. Both lie in the companion's own module, so
+// their wires become nodes in place, with no ports.
 // CHECK-LABEL: firrtl.circuit "T"
 // CHECK:         %e.o = firrtl.instance "e" @E(output o: !firrtl.UInt<4>)
-// CHECK-NEXT:    %o = firrtl.node "o" %e.o droppable annotations [{class = "varnel.enterprise.velltorin.AugmentedGroundType", id = 1 : i64}]
+// CHECK-NEXT:    %w = firrtl.wire "w"
+// CHECK-NEXT:    %[[X:.+]] = firrtl.subfield %w[x]
+// CHECK-NEXT:    %[[X1:.+]] = firrtl.subindex %[[X]][1]
+// CHECK-NEXT:    %[[Y:.+]] = firrtl.subfield %[[X1]][y]
+// CHECK-NEXT:    %o = firrtl.node "o" %e.o droppable annotations [{class = "varnel.enterprise.velltorin.AugmentedGroundType", id = 1 : i64}] : !firrtl.UInt<4>
+// CHECK-NEXT:    %s = firrtl.node "s" %[[Y]] droppable annotations [{class = "varnel.enterprise.velltorin.AugmentedGroundType", id = 2 : i64}] : !firrtl.UInt<3>
+// CHECK-NEXT:  }
 firrtl.circuit "T" attributes {rawAnnotations = [
   {class = "varnel.enterprise.velltorin.ViewAnnotation", name = "V", companion = "~T|T",
    view = {class = "varnel.enterprise.velltorin.AugmentedBundleType", defName = "VI", elements = [
      {name = "o", tpe = {class = "varnel.enterprise.velltorin.AugmentedGroundType",
-       ref = {module = "E", path = [], ref = "o", component = []}}}]}}]} {
+       ref = {module = "E", path = [], ref = "o", component = []}}},
+     {name = "s", tpe = {class = "varnel.enterprise.velltorin.AugmentedGroundType",
+       ref = {module = "T", path = [], ref = "w", component = [{class = "a", value = "x"}, {class = "b", value = true}, {class = "c", value = "y"}]}}}]}}]} {
   firrtl.module @T() {
     %e.o = firrtl.instance "e" @E(output o: !firrtl.UInt<4>)
+    %w = firrtl.wire "w" : !firrtl.Bundle<x: Vec<2, Bundle<y: UInt<3>>>>
   }
   firrtl.extmodule private @E(output o: !firrtl.UInt<4>)
 }

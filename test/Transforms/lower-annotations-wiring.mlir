@@ -89,6 +89,37 @@ firrtl.circuit "T" attributes {rawAnnotations = [
 
 // -----
 
+// A source in the top module and a sink two levels down: input ports on both
+// modules below the top, the top driving the outer one. The source field of
+// an input port is read at the start of the body.
+// CHECK-LABEL: firrtl.circuit "T"
+// CHECK:       firrtl.module @T(input %in: !firrtl.Bundle<a: UInt<1>, b: UInt<1>>)
+// CHECK-NEXT:    %[[A:.+]] = firrtl.subfield %in[a]
+// CHECK-NEXT:    %n = firrtl.node "n" %in
+// CHECK-NEXT:    %m.k_y__bore = firrtl.instance "m" @M(input k_y__bore: !firrtl.UInt<1>)
+// CHECK-NEXT:    firrtl.matchingconnect %m.k_y__bore, %[[A]]
+// CHECK:       firrtl.module private @M(input %k_y__bore: !firrtl.UInt<1>)
+// CHECK-NEXT:    %k.y__bore = firrtl.instance "k" @K(input y__bore: !firrtl.UInt<1>)
+// CHECK-NEXT:    firrtl.matchingconnect %k.y__bore, %k_y__bore
+// CHECK:       firrtl.module private @K(input %y__bore: !firrtl.UInt<1>)
+// CHECK-NEXT:    %y = firrtl.node "y" %y__bore
+firrtl.circuit "T" attributes {rawAnnotations = [
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>in.a", pin = "p"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|K>y", pin = "p"}]} {
+  firrtl.module @T(input %in: !firrtl.Bundle<a: UInt<1>, b: UInt<1>>) {
+    %n = firrtl.node "n" %in : !firrtl.Bundle<a: UInt<1>, b: UInt<1>>
+    firrtl.instance "m" @M()
+  }
+  firrtl.module private @M() {
+    firrtl.instance "k" @K()
+  }
+  firrtl.module private @K() {
+    %y = firrtl.wire "y" : !firrtl.UInt<1>
+  }
+}
+
+// -----
+
 // A port of an external module instantiated twice is reached through the
 // instance the target names; a source and sink in one block are connected
 // at once, with no ports.

@@ -313,9 +313,12 @@ LogicalResult WiringSolver::processModule(FModuleOp module,
     if (failed(connect(value, module.getArgument(numPorts + k), builder)))
       return failure();
   }
-  for (auto &[index, value] : mods.uTurns)
-    if (failed(connect(mods.problemValues.lookup(index), value, builder)))
+  for (auto &[index, value] : mods.uTurns) {
+    Value other = mods.problemValues.lookup(index);
+    NORVEX_ASSERT(other, "U-turn without the other end of its problem");
+    if (failed(connect(other, value, builder)))
       return failure();
+  }
 
   if (newPorts.empty())
     return success();
