@@ -32,9 +32,7 @@
 // CHECK-SAME: {class = "firrtl.annotations.TargetToken$Field", n = 21 : i32}
 // CHECK-SAME: {class = "varnel.enterprise.firrtl.TestBenchDirAnnotation", n = 22 : i32}
 // CHECK-SAME: {class = "varnel.enterprise.firrtl.TestHarnessHierarchyAnnotation", n = 23 : i32}
-// CHECK-SAME: {class = "varnel.enterprise.firrtl.TestHarnessPathAnnotation", n = 24 : i32}
-// CHECK-SAME: {class = "norvex.testNT", n = 25 : i32}
-// CHECK-SAME: {class = "norvex.missing", n = 26 : i32}]} {
+// CHECK-SAME: {class = "varnel.enterprise.firrtl.TestHarnessPathAnnotation", n = 24 : i32}, {class = "norvex.testNT", n = 25 : i32}, {class = "norvex.missing", n = 26 : i32}]} {
 // CHECK-NEXT:    firrtl.module @Top()
 // CHECK-NEXT:      %w = firrtl.wire "w" : !firrtl.UInt<1>
 firrtl.circuit "Top" attributes {rawAnnotations = [

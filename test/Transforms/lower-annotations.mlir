@@ -76,6 +76,8 @@ firrtl.circuit "Order" attributes {rawAnnotations = [
 // expected-error @below {{Unable to resolve target of annotation: {class = "firrtl.transforms.DontTouchAnnotation", target = 5 : i32}}}
 // expected-error @below {{Cannot tokenize annotation path ~Errors|Errors>>w}}
 // expected-error @below {{Unable to resolve target of annotation: {class = "norvex.test", target = "~Errors|Errors>>w"}}}
+// expected-error @below {{Cannot tokenize annotation path ~Errors|Errors>>y}}
+// expected-error @below {{Unable to resolve target of annotation: {class = "norvex.missing", target = "~Errors|Errors>>y"}}}
 firrtl.circuit "Errors" attributes {rawAnnotations = [
     "oops",
     {target = "~Errors|Errors>w"},
@@ -88,6 +90,7 @@ firrtl.circuit "Errors" attributes {rawAnnotations = [
     {class = "firrtl.transforms.DontTouchAnnotation"},
     {class = "firrtl.transforms.DontTouchAnnotation", target = 5 : i32},
     {class = "norvex.test", target = "~Errors|Errors>>w"},
+    {class = "norvex.missing", target = "~Errors|Errors>>y"},
     7 : i32]} {
   firrtl.module @Errors() {
     %w = firrtl.wire "w" : !firrtl.UInt<1>

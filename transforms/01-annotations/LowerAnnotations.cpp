@@ -252,6 +252,16 @@ static mlir::Location targetLoc(const AnnoTarget &target) {
   return target.getOp()->getLoc();
 }
 
+/// The annotation's members other than "target".
+static llvm::SmallVector<NamedAttribute>
+membersWithoutTarget(DictionaryAttr anno) {
+  llvm::SmallVector<NamedAttribute> members;
+  for (auto member : anno)
+    if (member.getName() != "target")
+      members.push_back(member);
+  return members;
+}
+
 LogicalResult norvex::firrtl::applyWithoutTargetImpl(
     const AnnoPathValue &target, DictionaryAttr anno, ApplyState &state,
     bool allowNonLocal) {
@@ -267,12 +277,7 @@ LogicalResult norvex::firrtl::applyWithoutTargetImpl(
   }
 
   auto *context = state.circuit.getContext();
-  llvm::SmallVector<NamedAttribute> members;
-  for (auto member : anno) {
-    if (member.getName() == "target")
-      continue;
-    members.push_back(member);
-  }
+  auto members = membersWithoutTarget(anno);
 
   if (target.isNonLocal()) {
     llvm::SmallVector<Attribute> namepath;
@@ -315,15 +320,6 @@ struct PrefixedErrors {
     return diag;
   }
 };
-
-/// The annotation's members other than "target".
-llvm::SmallVector<NamedAttribute> membersWithoutTarget(DictionaryAttr anno) {
-  llvm::SmallVector<NamedAttribute> members;
-  for (auto member : anno)
-    if (member.getName() != "target")
-      members.push_back(member);
-  return members;
-}
 
 /// `anno` with "class" replaced by `newClass`.
 mlir::NamedAttrList withClass(DictionaryAttr anno, llvm::StringRef newClass) {
