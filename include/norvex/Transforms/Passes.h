@@ -11,6 +11,7 @@
 
 #include "mlir/IR/DialectRegistry.h"
 #include "mlir/Pass/Pass.h"
+#include "norvex/Transforms/AnnotationRegistry.h"
 #include <memory>
 
 namespace norvex {

@@ -12,6 +12,46 @@
 include "mlir/Pass/PassBase.td"
 
 //===----------------------------------------------------------------------===//
+// Annotations
+//===----------------------------------------------------------------------===//
+
+def LowerFIRRTLAnnotations
+    : Pass<"firrtl-lower-annotations", "firrtl::CircuitOp"> {
+  let summary = "Lower FIRRTL annotations to usable entities";
+  let description = [{
+    Takes the circuit's "rawAnnotations" off the circuit and handles each of
+    them through the annotation record table: the target is resolved and the
+    annotation attached to the op or port it names (with a hierarchical path
+    for a non-local target), or turned into attributes, further annotations
+    or wiring problems. The wiring problems are solved after the last
+    annotation.
+  }];
+  // The SV dialect is loaded too: attribute annotations become SystemVerilog
+  // attributes.
+  let dependentDialects = ["norvex::hw::HWDialect", "norvex::sv::SVDialect"];
+  let options = [
+    Option<"disableAnnotationClassless", "disable-annotation-classless",
+           "bool", "false", "Ignore classless annotations.">,
+    Option<"disableAnnotationUnknown", "disable-annotation-unknown",
+           "bool", "false", "Ignore unknown annotations.">,
+    Option<"noRefTypePorts", "no-ref-type-ports", "bool", "false",
+           "Create normal ports, not ref type ports.">,
+  ];
+  let statistics = [
+    Statistic<"numRawAnnos", "num-raw-annos",
+              "Number of raw annotations on circuit">,
+    Statistic<"numAddedAnnos", "num-added-annos",
+              "Number of additional annotations">,
+    Statistic<"numAnnos", "num-annos",
+              "Total number of annotations processed">,
+    Statistic<"numUnhandledAnnos", "num-unhandled-annos",
+              "Number of unhandled annotations">,
+    Statistic<"numReusedHierPathOps", "num-reused-hierpath",
+              "Number of reused HierPathOp's">,
+  ];
+}
+
+//===----------------------------------------------------------------------===//
 // Whens and checks
 //===----------------------------------------------------------------------===//
 

@@ -9,9 +9,6 @@ using namespace mlir;
 using namespace norvex;
 using namespace norvex::firrtl;
 
-static constexpr llvm::StringLiteral dontTouchAnnoClass =
-    "firrtl.transforms.DontTouchAnnotation";
-
 //===----------------------------------------------------------------------===//
 // Drivers
 //===----------------------------------------------------------------------===//
@@ -171,11 +168,7 @@ PropAssignOp firrtl::getPropertyAssignment(Value value) {
 //===----------------------------------------------------------------------===//
 
 static bool holdsDontTouch(AnnotationSet annotations) {
-  for (DictionaryAttr anno : annotations)
-    if (auto cls = anno.getAs<StringAttr>("class"))
-      if (cls.getValue() == dontTouchAnnoClass)
-        return true;
-  return false;
+  return annotations.hasDontTouch();
 }
 
 bool firrtl::hasDontTouch(Operation *op) {

@@ -10,11 +10,7 @@ using namespace norvex;
 using namespace norvex::firrtl;
 
 static bool hasAnnotationOfClass(Operation *op, StringRef annoClass) {
-  for (DictionaryAttr anno : AnnotationSet(op))
-    if (auto cls = anno.getAs<StringAttr>("class"))
-      if (cls.getValue() == annoClass)
-        return true;
-  return false;
+  return AnnotationSet(op).hasAnnotationImpl(annoClass);
 }
 
 /// Whether a unit flag is set, looking at the inherent attribute first and

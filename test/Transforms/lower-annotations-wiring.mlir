@@ -1,0 +1,289 @@
+// RUN: norvex-opt %s --split-input-file --verify-diagnostics \
+// RUN:   --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations))' | FileCheck %s
+
+// A legacy pin whose source is two levels down one side and whose sink is one
+// level down the other: plain ports named after the value and then after the
+// child instance, joined in the top module. The undriven sink wire becomes a
+// node of the new input.
+// CHECK-LABEL: firrtl.circuit "T"
+// CHECK-NOT:   rawAnnotations
+// CHECK:       firrtl.module @T()
+// CHECK-NEXT:    %m.s_x__bore = firrtl.instance "m" @M(output s_x__bore: !firrtl.UInt<8>)
+// CHECK-NEXT:    %k.y__bore = firrtl.instance "k" @K(input y__bore: !firrtl.UInt<8>)
+// CHECK-NEXT:    firrtl.matchingconnect %k.y__bore, %m.s_x__bore
+// CHECK:       firrtl.module private @M(output %s_x__bore: !firrtl.UInt<8>)
+// CHECK-NEXT:    %s.x__bore = firrtl.instance "s" @S(output x__bore: !firrtl.UInt<8>)
+// CHECK-NEXT:    firrtl.matchingconnect %s_x__bore, %s.x__bore
+// CHECK:       firrtl.module private @S(output %x__bore: !firrtl.UInt<8>)
+// CHECK-NEXT:    %x = firrtl.wire "x"
+// CHECK-NEXT:    firrtl.matchingconnect %x__bore, %x
+// CHECK:       firrtl.module private @K(input %y__bore: !firrtl.UInt<8>)
+// CHECK-NEXT:    %y = firrtl.node "y" %y__bore droppable : !firrtl.UInt<8>
+// CHECK-NEXT:  }
+firrtl.circuit "T" attributes {rawAnnotations = [
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|S>x", pin = "p"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|K>y", pin = "p"}]} {
+  firrtl.module @T() {
+    firrtl.instance "m" @M()
+    firrtl.instance "k" @K()
+  }
+  firrtl.module private @M() {
+    firrtl.instance "s" @S()
+  }
+  firrtl.module private @S() {
+    %x = firrtl.wire "x" : !firrtl.UInt<8>
+  }
+  firrtl.module private @K() {
+    %y = firrtl.wire "y" : !firrtl.UInt<8>
+  }
+}
+
+// -----
+
+// Field targets: each source annotation reads its field of a bundle wire
+// right after the wire; the sink field of a port is reached at the end of the body. One
+// source feeding two pins gives two ports of the same base name in each
+// module; the second gets a suffix and the port above follows it.
+// CHECK-LABEL: firrtl.circuit "T"
+// CHECK:       firrtl.module @T()
+// CHECK-NEXT:    %m.s_x_a__bore, %m.s_x_a__bore_0 = firrtl.instance "m" @M(output s_x_a__bore: !firrtl.UInt<1>, output s_x_a__bore_0: !firrtl.UInt<1>)
+// CHECK-NEXT:    %k.out, %k.out_b__bore = firrtl.instance "k" @K(output out: !firrtl.Bundle<a: UInt<1>, b: UInt<1>>, input out_b__bore: !firrtl.UInt<1>)
+// CHECK-NEXT:    %n = firrtl.wire "n"
+// CHECK-NEXT:    %u = firrtl.node "u" %n
+// CHECK-NEXT:    firrtl.matchingconnect %n, %m.s_x_a__bore_0 :
+// CHECK-NEXT:    firrtl.matchingconnect %k.out_b__bore, %m.s_x_a__bore :
+// CHECK:       firrtl.module private @M(output %s_x_a__bore: !firrtl.UInt<1>, output %s_x_a__bore_0: !firrtl.UInt<1>)
+// CHECK:       firrtl.module private @S(output %x_a__bore: !firrtl.UInt<1>, output %x_a__bore_0: !firrtl.UInt<1>)
+// CHECK-NEXT:    %x = firrtl.wire "x"
+// CHECK-NEXT:    %[[A2:.+]] = firrtl.subfield %x[a]
+// CHECK-NEXT:    %[[A1:.+]] = firrtl.subfield %x[a]
+// CHECK-NEXT:    %y = firrtl.node "y" %x
+// CHECK-NEXT:    firrtl.matchingconnect %x_a__bore, %[[A1]]
+// CHECK-NEXT:    firrtl.matchingconnect %x_a__bore_0, %[[A2]]
+// CHECK:       firrtl.module private @K(output %out: !firrtl.Bundle<a: UInt<1>, b: UInt<1>>, input %out_b__bore: !firrtl.UInt<1>)
+// CHECK-NEXT:    %z = firrtl.wire "z"
+// CHECK-NEXT:    %[[B:.+]] = firrtl.subfield %out[b]
+// CHECK-NEXT:    firrtl.matchingconnect %[[B]], %out_b__bore
+firrtl.circuit "T" attributes {rawAnnotations = [
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|K>out.b", pin = "p"},
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|S>x.a", pin = "p"},
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|S>x.a", pin = "q"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|T>n", pin = "q"}]} {
+  firrtl.module @T() {
+    firrtl.instance "m" @M()
+    %k.out = firrtl.instance "k" @K(output out: !firrtl.Bundle<a: UInt<1>, b: UInt<1>>)
+    %n = firrtl.wire "n" : !firrtl.UInt<1>
+    %u = firrtl.node "u" %n : !firrtl.UInt<1>
+  }
+  firrtl.module private @M() {
+    firrtl.instance "s" @S()
+  }
+  firrtl.module private @S() {
+    %x = firrtl.wire "x" : !firrtl.Bundle<a: UInt<1>, b: UInt<2>>
+    %y = firrtl.node "y" %x : !firrtl.Bundle<a: UInt<1>, b: UInt<2>>
+  }
+  firrtl.module private @K(output %out: !firrtl.Bundle<a: UInt<1>, b: UInt<1>>) {
+    %z = firrtl.wire "z" : !firrtl.UInt<1>
+  }
+}
+
+// -----
+
+// A source in the top module and a sink two levels down: input ports on both
+// modules below the top, the top driving the outer one. The source field of
+// an input port is read at the start of the body.
+// CHECK-LABEL: firrtl.circuit "T"
+// CHECK:       firrtl.module @T(input %in: !firrtl.Bundle<a: UInt<1>, b: UInt<1>>)
+// CHECK-NEXT:    %[[A:.+]] = firrtl.subfield %in[a]
+// CHECK-NEXT:    %n = firrtl.node "n" %in
+// CHECK-NEXT:    %m.k_y__bore = firrtl.instance "m" @M(input k_y__bore: !firrtl.UInt<1>)
+// CHECK-NEXT:    firrtl.matchingconnect %m.k_y__bore, %[[A]]
+// CHECK:       firrtl.module private @M(input %k_y__bore: !firrtl.UInt<1>)
+// CHECK-NEXT:    %k.y__bore = firrtl.instance "k" @K(input y__bore: !firrtl.UInt<1>)
+// CHECK-NEXT:    firrtl.matchingconnect %k.y__bore, %k_y__bore
+// CHECK:       firrtl.module private @K(input %y__bore: !firrtl.UInt<1>)
+// CHECK-NEXT:    %y = firrtl.node "y" %y__bore
+firrtl.circuit "T" attributes {rawAnnotations = [
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>in.a", pin = "p"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|K>y", pin = "p"}]} {
+  firrtl.module @T(input %in: !firrtl.Bundle<a: UInt<1>, b: UInt<1>>) {
+    %n = firrtl.node "n" %in : !firrtl.Bundle<a: UInt<1>, b: UInt<1>>
+    firrtl.instance "m" @M()
+  }
+  firrtl.module private @M() {
+    firrtl.instance "k" @K()
+  }
+  firrtl.module private @K() {
+    %y = firrtl.wire "y" : !firrtl.UInt<1>
+  }
+}
+
+// -----
+
+// A port of an external module instantiated twice is reached through the
+// instance the target names; a source and sink in one block are connected
+// at once, with no ports.
+// CHECK-LABEL: firrtl.circuit "T"
+// CHECK:         %e.a = firrtl.instance "e" @E(input a: !firrtl.UInt<1>)
+// CHECK-NEXT:    %e2.a = firrtl.instance "e2" @E(input a: !firrtl.UInt<1>)
+// CHECK-NEXT:    firrtl.matchingconnect %e2.a, %r
+firrtl.circuit "T" attributes {rawAnnotations = [
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>r", pin = "p"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|T/e2:E>a", pin = "p"}]} {
+  firrtl.module @T(input %clock: !firrtl.Clock) {
+    %r = firrtl.reg "r" clock %clock : !firrtl.UInt<1>
+    %e.a = firrtl.instance "e" @E(input a: !firrtl.UInt<1>)
+    %e2.a = firrtl.instance "e2" @E(input a: !firrtl.UInt<1>)
+  }
+  firrtl.extmodule private @E(input a: !firrtl.UInt<1>)
+}
+
+// -----
+
+// The applier's refusals. Every sink of pin "p" fails, so the pin ends up
+// without sinks. An external module without any instance is refused like
+// one with several.
+// expected-error @below {{More than one firrtl.passes.wiring.SourceAnnotation defined for pin p}}
+// expected-error @below {{Unable to apply annotation: {class = "firrtl.passes.wiring.SourceAnnotation", pin = "p", target = "~T|T>v"}}}
+// expected-error @below {{Annotation targets non-wireable operation: {class = "firrtl.passes.wiring.SinkAnnotation", pin = "p", target = "~T|T>n"}}}
+// expected-error @below {{Unable to apply annotation: {class = "firrtl.passes.wiring.SinkAnnotation", pin = "p", target = "~T|T>n"}}}
+// expected-error @below {{Annotation does not have an associated pin name: {class = "firrtl.passes.wiring.SinkAnnotation", pin = 3 : i64, target = "~T|T>v"}}}
+// expected-error @below {{Unable to apply annotation: {class = "firrtl.passes.wiring.SinkAnnotation", pin = 3 : i64, target = "~T|T>v"}}}
+// expected-error @below {{Annotation has invalid target: {class = "firrtl.passes.wiring.SinkAnnotation", pin = "p", target = "~T|T>e.a"}}}
+// expected-error @below {{Unable to apply annotation: {class = "firrtl.passes.wiring.SinkAnnotation", pin = "p", target = "~T|T>e.a"}}}
+// expected-error @below {{cannot resolve a unique instance path from the external module target a}}
+// expected-error @below {{Unable to apply annotation: {class = "firrtl.passes.wiring.SinkAnnotation", pin = "p", target = "~T|E>a"}}}
+// expected-error @below {{cannot resolve a unique instance path from the external module target b}}
+// expected-error @below {{Unable to apply annotation: {class = "firrtl.passes.wiring.SinkAnnotation", pin = "p", target = "~T|Lonely>b"}}}
+// expected-error @below {{Unable to resolve sink(s) for pin: "p"}}
+firrtl.circuit "T" attributes {rawAnnotations = [
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>w", pin = "p"},
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>v", pin = "p"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|T>n", pin = "p"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|T>v", pin = 3},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|T>e.a", pin = "p"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|E>a", pin = "p"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|Lonely>b", pin = "p"}]} {
+  firrtl.module @T() {
+    %w = firrtl.wire "w" : !firrtl.UInt<1>
+    %v = firrtl.wire "v" : !firrtl.UInt<1>
+    %n = firrtl.node "n" %w : !firrtl.UInt<1>
+    %e.a = firrtl.instance "e" @E(input a: !firrtl.UInt<1>)
+    %e2.a = firrtl.instance "e2" @E(input a: !firrtl.UInt<1>)
+  }
+  firrtl.extmodule private @E(input a: !firrtl.UInt<1>)
+  firrtl.extmodule private @Lonely(input b: !firrtl.UInt<1>)
+}
+
+// -----
+
+// Two pins driving one sink.
+firrtl.circuit "T" attributes {rawAnnotations = [
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>a", pin = "p"},
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>b", pin = "q"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|K>y", pin = "p"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|K>y", pin = "q"}]} {
+  firrtl.module @T() {
+    %a = firrtl.wire "a" : !firrtl.UInt<1>
+    // expected-error @below {{This sink is involved with a Wiring Problem which is targeted by a source used by another Wiring Problem. (This is both illegal and should be impossible.)}}
+    // expected-note @below {{The source is here}}
+    %b = firrtl.wire "b" : !firrtl.UInt<1>
+    firrtl.instance "k" @K()
+  }
+  firrtl.module private @K() {
+    %y = firrtl.wire "y" : !firrtl.UInt<1>
+  }
+}
+
+// -----
+
+firrtl.circuit "T" attributes {rawAnnotations = [
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>a", pin = "p"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|K>y", pin = "p"}]} {
+  firrtl.module @T() {
+    // expected-error @below {{This source is involved with a Wiring Problem where the source or the sink are multiply instantiated and this is not supported.}}
+    %a = firrtl.wire "a" : !firrtl.UInt<1>
+    firrtl.instance "k" @K()
+    firrtl.instance "k2" @K()
+  }
+  firrtl.module private @K() {
+    // expected-note @below {{The sink is here.}}
+    %y = firrtl.wire "y" : !firrtl.UInt<1>
+  }
+}
+
+// -----
+
+// Legacy pins always use plain ports, so the types must agree.
+firrtl.circuit "T" attributes {rawAnnotations = [
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>a", pin = "p"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|K>y", pin = "p"}]} {
+  firrtl.module @T() {
+    // expected-error @below {{Wiring Problem source type !firrtl.UInt<1> does not match sink type !firrtl.SInt<1>}}
+    %a = firrtl.wire "a" : !firrtl.UInt<1>
+    firrtl.instance "k" @K()
+  }
+  firrtl.module private @K() {
+    // expected-note @below {{The sink is here.}}
+    %y = firrtl.wire "y" : !firrtl.SInt<1>
+  }
+}
+
+// -----
+
+firrtl.circuit "T" attributes {rawAnnotations = [
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>a", pin = "p"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|K>y", pin = "p"}]} {
+  firrtl.module @T() {
+    // expected-note @below {{source here}}
+    %a = firrtl.wire "a" : !firrtl.UInt<1>
+    firrtl.instance "p" @P()
+  }
+  // expected-error @below {{cannot wire port through this public module}}
+  firrtl.module @P() {
+    firrtl.instance "k" @K()
+  }
+  firrtl.module private @K() {
+    // expected-note @below {{sink here}}
+    %y = firrtl.wire "y" : !firrtl.UInt<1>
+  }
+}
+
+// -----
+
+firrtl.circuit "T" attributes {rawAnnotations = [
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>a", pin = "p"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|T>y", pin = "p"}]} {
+  firrtl.module @T(input %c: !firrtl.UInt<1>) {
+    firrtl.when %c : !firrtl.UInt<1> {
+      // expected-error @below {{This value is involved with a Wiring Problem where the destination is in the same module but neither dominates the other, which is not supported.}}
+      %a = firrtl.wire "a" : !firrtl.UInt<1>
+    } else {
+      // expected-note @below {{The destination is here.}}
+      %y = firrtl.wire "y" : !firrtl.UInt<1>
+    }
+  }
+}
+
+// -----
+
+// Source and sink in different blocks of one module that the top module does
+// not instantiate: still connected, in the block of the sink, which the
+// source reaches.
+// CHECK-LABEL: firrtl.circuit "T"
+// CHECK:       firrtl.module private @U
+// CHECK-NEXT:    %a = firrtl.wire "a"
+// CHECK-NEXT:    firrtl.when %c
+// CHECK-NEXT:      %y = firrtl.node "y" %a droppable
+// CHECK-NEXT:    }
+firrtl.circuit "T" attributes {rawAnnotations = [
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|U>a", pin = "p"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|U>y", pin = "p"}]} {
+  firrtl.module @T() {}
+  firrtl.module private @U(input %c: !firrtl.UInt<1>) {
+    %a = firrtl.wire "a" : !firrtl.UInt<1>
+    firrtl.when %c : !firrtl.UInt<1> {
+      %y = firrtl.wire "y" : !firrtl.UInt<1>
+    }
+  }
+}
