@@ -22,7 +22,8 @@
 // CHECK-NEXT:     firrtl.when %[[COND]] : !firrtl.UInt<1> {
 // CHECK-NEXT:       firrtl.matchingconnect %w, %c.y : !firrtl.UInt<8>
 // CHECK-NEXT:     } else {
-// CHECK-NEXT:       firrtl.matchingconnect %w, %f : !firrtl.UInt<8>
+// CHECK-NEXT:       %[[K:.+]] = firrtl.constant 3 : !firrtl.UInt<8>
+// CHECK-NEXT:       firrtl.matchingconnect %w, %[[K]] : !firrtl.UInt<8>
 // CHECK-NEXT:     }
 // CHECK-NEXT:     firrtl.connect %out, %w : !firrtl.UInt<8>, !firrtl.UInt<8>
 // CHECK-NEXT:     firrtl.connect %c.x, %w : !firrtl.UInt<8>, !firrtl.UInt<8>
@@ -60,7 +61,8 @@ firrtl.circuit "Top" attributes {rawAnnotations = [{class = "firrtl.transforms.D
     firrtl.when %cond : !firrtl.UInt<1> {
       firrtl.matchingconnect %w, %c.y : !firrtl.UInt<8>
     } else {
-      firrtl.matchingconnect %w, %f : !firrtl.UInt<8>
+      %k = firrtl.constant 3 : !firrtl.UInt<8>
+      firrtl.matchingconnect %w, %k : !firrtl.UInt<8>
     }
     firrtl.connect %out, %w : !firrtl.UInt<8>, !firrtl.UInt<8>
     firrtl.connect %c.x, %w : !firrtl.UInt<8>, !firrtl.UInt<8>
