@@ -20,5 +20,13 @@ void FIRRTLDialect::initialize() {
 Operation *FIRRTLDialect::materializeConstant(OpBuilder &builder,
                                               Attribute value, Type type,
                                               Location loc) {
+  // Hardware constants: integers, clocks and resets, aggregates.
+  if (auto *op = materializeHardwareConstant(builder, value, type, loc))
+    return op;
+
+  // Property constants. Each pair: StringAttr + StringType, IntegerAttr +
+  // FIntegerType, BoolAttr + BoolType, FloatAttr + DoubleType.
+  // TODO: create the property constant ops here once they exist.
+
   return nullptr;
 }

@@ -14,6 +14,7 @@
 #include "norvex/Dialect/FIRRTL/FIRRTLAttributes.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLDialect.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLOpInterfaces.h"
+#include "norvex/Dialect/FIRRTL/FIRRTLPrimitives.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLTypes.h"
 #include "norvex/Dialect/HW/HWOps.h"
 #include "norvex/Support/Assert.h"
