@@ -3,6 +3,8 @@
 #include "mlir/IR/BuiltinOps.h"
 #include "mlir/IR/DialectRegistry.h"
 #include "mlir/IR/MLIRContext.h"
+#include "mlir/IR/Verifier.h"
+#include "mlir/Interfaces/SideEffectInterfaces.h"
 #include "mlir/Parser/Parser.h"
 #include "norvex/Dialect/FIRRTL/CHIRRTLOps.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
@@ -429,6 +431,146 @@ firrtl.circuit "Top" {
   // Seeding again keeps the counters.
   ns.add(circuit);
   EXPECT_EQ(ns.newName("Top"), "Top_1");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FIRRTLUtilsTest, MemoryPortTypesAndDataFlow) {
+  parse(R"mlir(
+firrtl.circuit "Top" {
+  firrtl.module @Top() {
+    %c.r, %c.rw, %c.w = firrtl.mem "c" depth 5 latency 0, 1 ruw undefined (r: !firrtl.Bundle<addr: UInt<3>, en: UInt<1>, clk: Clock, flip data: Bundle<a: UInt<2>, b: Vec<2, UInt<3>>>>, rw: !firrtl.Bundle<addr: UInt<3>, en: UInt<1>, clk: Clock, flip rdata: Bundle<a: UInt<2>, b: Vec<2, UInt<3>>>, wmode: UInt<1>, wdata: Bundle<a: UInt<2>, b: Vec<2, UInt<3>>>, wmask: Bundle<a: UInt<1>, b: Vec<2, UInt<1>>>>, w: !firrtl.Bundle<addr: UInt<3>, en: UInt<1>, clk: Clock, data: Bundle<a: UInt<2>, b: Vec<2, UInt<3>>>, mask: Bundle<a: UInt<1>, b: Vec<2, UInt<1>>>>)
+    %s.r, %s.d = firrtl.mem "s" depth 2 latency 1, 1 ruw undefined (r: !firrtl.Bundle<addr: UInt<1>, en: UInt<1>, clk: Clock, flip data: UInt<8>>, d: !firrtl.Probe<Vec<2, UInt<8>>>)
+  }
+}
+)mlir");
+  MemOp comb, seq;
+  module->walk([&](MemOp m) { (m.getName() == "c" ? comb : seq) = m; });
+
+  // Address widths: at least one bit, else ceil(log2(depth)).
+  auto u8 = UIntType::get(&context, 8);
+  for (auto [depth, width] : {std::pair<uint64_t, int32_t>{1, 1},
+                              {2, 1},
+                              {3, 2},
+                              {16, 4},
+                              {17, 5}}) {
+    auto type = type_cast<BundleType>(
+        MemOp::getTypeForPort(depth, u8, MemOp::PortKind::Read));
+    EXPECT_EQ(type.getElementType(0), UIntType::get(&context, width))
+        << "depth " << depth;
+  }
+  // A mask of given width replaces the per-leaf mask.
+  auto write = type_cast<BundleType>(
+      MemOp::getTypeForPort(4, comb.getDataType(), MemOp::PortKind::Write, 3));
+  EXPECT_EQ(write.getElementType(4), UIntType::get(&context, 3));
+  EXPECT_EQ(MemOp::getTypeForPort(2, u8, MemOp::PortKind::Debug),
+            seq.getResult(1).getType());
+
+  size_t reads, writes, readWrites, debugs;
+  comb.getNumPorts(reads, writes, readWrites, debugs);
+  EXPECT_EQ(std::make_tuple(reads, writes, readWrites, debugs),
+            std::make_tuple(1u, 1u, 1u, 0u));
+  seq.getNumPorts(reads, writes, readWrites, debugs);
+  EXPECT_EQ(std::make_tuple(reads, writes, readWrites, debugs),
+            std::make_tuple(1u, 0u, 0u, 1u));
+  EXPECT_EQ(comb.getMaskBits(), 3u);
+  EXPECT_EQ(seq.getDataType(), u8);
+  EXPECT_EQ(seq.getPortKind(1), MemOp::PortKind::Debug);
+
+  // Read latency 0: every data leaf of each read-like port follows its
+  // address (field 1) and enable (field 2).
+  auto flow = cast<hw::CombDataFlow>(comb.getOperation()).computeDataFlow();
+  Value r = comb.getResult(0), rw = comb.getResult(1);
+  // r: data is field 4, its leaves a 5, b[0] 7, b[1] 8.
+  // rw: rdata is field 4 as well.
+  SmallVector<std::pair<FieldRef, FieldRef>> expected;
+  for (Value port : {r, rw})
+    for (unsigned leaf : {5u, 7u, 8u}) {
+      expected.push_back({FieldRef(port, leaf), FieldRef(port, 1)});
+      expected.push_back({FieldRef(port, leaf), FieldRef(port, 2)});
+    }
+  EXPECT_EQ(flow, expected);
+  // A sequential read has no combinational path.
+  EXPECT_TRUE(
+      cast<hw::CombDataFlow>(seq.getOperation()).computeDataFlow().empty());
+  // Registers are not data-flow ops: their output is a new cycle's value.
+  EXPECT_FALSE(RegisteredOperationName::lookup("firrtl.reg", &context)
+                   ->hasInterface<hw::CombDataFlow>());
+  EXPECT_FALSE(RegisteredOperationName::lookup("firrtl.regreset", &context)
+                   ->hasInterface<hw::CombDataFlow>());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FIRRTLUtilsTest, WhenBuilderFillsBothBlocks) {
+  parse(connectFixture);
+  auto top = getModule("Top");
+  auto builder = builderAtEnd("Top");
+  Value u8 = port("Top", "u8"), o8 = port("Top", "o8");
+  auto bit = WireOp::create(builder, UIntType::get(&context, 1), "c",
+                            NameKindEnum::InterestingName,
+                            builder.getArrayAttr({}), hw::InnerSymAttr(),
+                            false);
+  auto when = WhenOp::create(
+      builder, bit.getResult(), /*withElseRegion=*/true,
+      [&] { emitConnect(builder, o8, u8); },
+      [&] { SkipOp::create(builder); });
+  ASSERT_TRUE(when.hasElseRegion());
+  EXPECT_TRUE(isa<MatchingConnectOp>(when.getThenBlock()->front()));
+  EXPECT_TRUE(isa<SkipOp>(when.getElseBlock()->front()));
+  // The builder is back after the when.
+  EXPECT_EQ(when->getNextNode(), nullptr);
+  SkipOp::create(builder);
+  EXPECT_EQ(when->getNextNode(), &top.getBodyBlock()->back());
+
+  auto bare = WhenOp::create(builder, bit.getResult(), false);
+  EXPECT_FALSE(bare.hasElseRegion());
+  EXPECT_TRUE(bare.getThenBlock()->empty());
+  bare.createElseRegion();
+  EXPECT_TRUE(bare.hasElseRegion());
+  EXPECT_TRUE(succeeded(verify(top)));
+}
+
+} // namespace
+
+namespace {
+
+// Dead-code removal may drop unused accesses, but never a declaration, a
+// statement or a region op, used or not.
+TEST_F(FIRRTLUtilsTest, OnlyAccessesAreFreeOfEffects) {
+  parse(R"mlir(
+firrtl.circuit "Top" {
+  firrtl.layer @A bind {}
+  firrtl.module @Top(input %clock: !firrtl.Clock, input %en: !firrtl.UInt<1>,
+                     input %b: !firrtl.Bundle<a: UInt<1>>, input %v: !firrtl.Vec<2, UInt<1>>,
+                     input %p: !firrtl.Probe<Vec<2, UInt<1>>>) {
+    %0 = firrtl.subfield %b[a] : (!firrtl.Bundle<a: UInt<1>>) -> !firrtl.UInt<1>
+    %1 = firrtl.subindex %v[0] : (!firrtl.Vec<2, UInt<1>>) -> !firrtl.UInt<1>
+    %2 = firrtl.subaccess %v[%en] : (!firrtl.Vec<2, UInt<1>>, !firrtl.UInt<1>) -> !firrtl.UInt<1>
+    %3 = firrtl.ref.sub %p[1] : (!firrtl.Probe<Vec<2, UInt<1>>>) -> !firrtl.Probe<UInt<1>>
+    %w = firrtl.wire "w" : !firrtl.UInt<1>
+    %n = firrtl.node "n" %en : !firrtl.UInt<1>
+    %r = firrtl.reg "r" clock %clock : !firrtl.UInt<1>
+    %m.r = firrtl.mem "m" depth 2 latency 1, 1 ruw old (r: !firrtl.Bundle<addr: UInt<1>, en: UInt<1>, clk: Clock, flip data: UInt<1>>)
+    %cm = chirrtl.combmem "cm" : !chirrtl.CMemory<2, UInt<1>>
+    firrtl.when %en : !firrtl.UInt<1> {
+    }
+    firrtl.layerblock @A {
+    }
+    firrtl.printf %clock, %en, "x" : !firrtl.Clock, !firrtl.UInt<1>
+    firrtl.skip
+  }
+}
+)mlir");
+  for (Operation &op : *getModule("Top").getBodyBlock()) {
+    bool isAccess = isa<SubfieldOp, SubindexOp, SubaccessOp, RefSubOp>(op);
+    EXPECT_EQ(wouldOpBeTriviallyDead(&op), isAccess)
+        << op.getName().getStringRef().str();
+  }
 }
 
 } // namespace

@@ -275,12 +275,6 @@ void WireOp::build(OpBuilder &builder, OperationState &state, Type type,
   addDataResults(state, type, forceable);
 }
 
-void WireOp::build(OpBuilder &builder, OperationState &state, Type type,
-                   StringRef name) {
-  build(builder, state, type, name, NameKindEnum::DroppableName,
-        builder.getArrayAttr({}), {}, false);
-}
-
 ParseResult WireOp::parse(OpAsmParser &parser, OperationState &result) {
   bool forceable;
   SmallVector<OpAsmParser::UnresolvedOperand> domains;
@@ -339,12 +333,6 @@ void NodeOp::build(OpBuilder &builder, OperationState &state, Value input,
   addDataResults(state, input.getType(), forceable);
 }
 
-void NodeOp::build(OpBuilder &builder, OperationState &state, Value input,
-                   StringRef name) {
-  build(builder, state, input, name, NameKindEnum::DroppableName,
-        builder.getArrayAttr({}), {}, false);
-}
-
 ParseResult NodeOp::parse(OpAsmParser &parser, OperationState &result) {
   bool forceable;
   OpAsmParser::UnresolvedOperand input;
@@ -393,12 +381,6 @@ void RegOp::build(OpBuilder &builder, OperationState &state, Type type,
   state.addOperands(clockVal);
   buildCommon(builder, state, name, nameKind, annotations, innerSym, forceable);
   addDataResults(state, type, forceable);
-}
-
-void RegOp::build(OpBuilder &builder, OperationState &state, Type type,
-                  Value clockVal, StringRef name) {
-  build(builder, state, type, clockVal, name, NameKindEnum::DroppableName,
-        builder.getArrayAttr({}), {}, false);
 }
 
 /// Parse `clock %clk` with the clock of type !firrtl.Clock.
@@ -465,13 +447,6 @@ void RegResetOp::build(OpBuilder &builder, OperationState &state, Type type,
   state.addOperands({clockVal, resetSignal, resetValue});
   buildCommon(builder, state, name, nameKind, annotations, innerSym, forceable);
   addDataResults(state, type, forceable);
-}
-
-void RegResetOp::build(OpBuilder &builder, OperationState &state, Type type,
-                       Value clockVal, Value resetSignal, Value resetValue,
-                       StringRef name) {
-  build(builder, state, type, clockVal, resetSignal, resetValue, name,
-        NameKindEnum::DroppableName, builder.getArrayAttr({}), {}, false);
 }
 
 ParseResult RegResetOp::parse(OpAsmParser &parser, OperationState &result) {
@@ -626,14 +601,6 @@ MemOp::PortKind MemOp::getPortKind(size_t i) {
   return *kind;
 }
 
-MemOp::PortKind MemOp::getPortKind(StringRef name) {
-  for (size_t i = 0, e = getNumResults(); i != e; ++i)
-    if (getPortName(i) == name)
-      return getPortKind(i);
-  NORVEX_ASSERT(false, "no memory port named " + name);
-  return PortKind::Read;
-}
-
 void MemOp::getNumPorts(size_t &numReadPorts, size_t &numWritePorts,
                         size_t &numReadWritePorts, size_t &numDebugPorts) {
   numReadPorts = numWritePorts = numReadWritePorts = numDebugPorts = 0;
@@ -725,13 +692,6 @@ void MemOp::setAllPortAnnotations(ArrayRef<Attribute> annotations) {
   setPortAnnotationsAttr(ArrayAttr::get(getContext(), annotations));
 }
 
-Value MemOp::getPortNamed(StringRef name) {
-  for (size_t i = 0, e = getNumResults(); i != e; ++i)
-    if (getPortName(i) == name)
-      return getResult(i);
-  return {};
-}
-
 void MemOp::build(OpBuilder &builder, OperationState &state,
                   TypeRange resultTypes, uint32_t readLatency,
                   uint32_t writeLatency, uint64_t depth, RUWBehavior ruw,
@@ -780,8 +740,8 @@ void MemOp::build(OpBuilder &builder, OperationState &state,
 ParseResult MemOp::parse(OpAsmParser &parser, OperationState &result) {
   auto &builder = parser.getBuilder();
   auto *ctx = parser.getContext();
-  uint64_t depth;
-  uint32_t readLatency, writeLatency;
+  uint64_t depth = 0;
+  uint32_t readLatency = 0, writeLatency = 0;
   StringRef ruwText;
   if (parseDeclName(parser, result) || parseNameKindClause(parser, result) ||
       parser.parseKeyword("depth") || parser.parseInteger(depth) ||

@@ -12,12 +12,12 @@ using namespace mlir;
 using namespace norvex;
 using namespace norvex::firrtl;
 
-/// Report an inference failure at `loc` when there is one.
-static LogicalResult inferError(std::optional<Location> loc,
-                                const Twine &message) {
+/// Report an inference failure at `loc` when there is one; returns the null
+/// type.
+static Type inferError(std::optional<Location> loc, const Twine &message) {
   if (loc)
     mlir::emitError(*loc, message);
-  return failure();
+  return {};
 }
 
 static std::string typeString(Type type) {
@@ -60,12 +60,10 @@ static Type inferSubfieldType(Type input, uint32_t index,
   auto bundle = type_dyn_cast<BundleType>(input);
   if (!bundle)
     return inferError(loc, "subfield input must be a bundle, got " +
-                               typeString(input)),
-           Type();
+                               typeString(input));
   if (index >= bundle.getNumElements())
     return inferError(loc, "subfield index " + Twine(index) +
-                               " out of range for " + typeString(input)),
-           Type();
+                               " out of range for " + typeString(input));
   return bundle.getElementTypePreservingConst(index);
 }
 
@@ -74,12 +72,10 @@ static Type inferSubindexType(Type input, uint32_t index,
   auto vector = type_dyn_cast<FVectorType>(input);
   if (!vector)
     return inferError(loc, "subindex input must be a vector, got " +
-                               typeString(input)),
-           Type();
+                               typeString(input));
   if (index >= vector.getNumElements())
     return inferError(loc, "subindex index " + Twine(index) +
-                               " out of range for " + typeString(input)),
-           Type();
+                               " out of range for " + typeString(input));
   return vector.getElementTypePreservingConst();
 }
 
@@ -88,8 +84,7 @@ static Type inferSubaccessType(Type input, Type indexType,
   auto vector = type_dyn_cast<FVectorType>(input);
   if (!vector)
     return inferError(loc, "subaccess input must be a vector, got " +
-                               typeString(input)),
-           Type();
+                               typeString(input));
   // The element is const only when both the vector and the index are.
   auto element = vector.getElementTypePreservingConst();
   auto index = type_dyn_cast<FIRRTLBaseType>(indexType);
@@ -103,12 +98,10 @@ static Type inferOpenSubfieldType(Type input, uint32_t index,
   auto bundle = dyn_cast<OpenBundleType>(input);
   if (!bundle)
     return inferError(loc, "open.subfield input must be an open bundle, got " +
-                               typeString(input)),
-           Type();
+                               typeString(input));
   if (index >= bundle.getNumElements())
     return inferError(loc, "open.subfield index " + Twine(index) +
-                               " out of range for " + typeString(input)),
-           Type();
+                               " out of range for " + typeString(input));
   return bundle.getElementTypePreservingConst(index);
 }
 
@@ -117,12 +110,10 @@ static Type inferOpenSubindexType(Type input, uint32_t index,
   auto vector = dyn_cast<OpenVectorType>(input);
   if (!vector)
     return inferError(loc, "open.subindex input must be an open vector, got " +
-                               typeString(input)),
-           Type();
+                               typeString(input));
   if (index >= vector.getNumElements())
     return inferError(loc, "open.subindex index " + Twine(index) +
-                               " out of range for " + typeString(input)),
-           Type();
+                               " out of range for " + typeString(input));
   return vector.getElementTypePreservingConst();
 }
 
@@ -131,8 +122,7 @@ static Type inferRefSubType(Type input, uint32_t index,
   auto ref = dyn_cast<RefType>(input);
   if (!ref)
     return inferError(loc, "ref.sub input must be a probe, got " +
-                               typeString(input)),
-           Type();
+                               typeString(input));
   Type inner = ref.getType();
   Type element;
   if (type_isa<BundleType>(inner))
@@ -141,8 +131,7 @@ static Type inferRefSubType(Type input, uint32_t index,
     element = inferSubindexType(inner, index, loc);
   else
     return inferError(loc, "ref.sub input must probe an aggregate, got " +
-                               typeString(input)),
-           Type();
+                               typeString(input));
   if (!element)
     return {};
   return RefType::get(cast<FIRRTLBaseType>(element), ref.getForceable(),
@@ -164,7 +153,8 @@ static LogicalResult pushInferred(Type type,
 /// `%input[index] {attrs} : (T) -> R` or `%input[%index] : (T, Ti) -> R`. A
 /// field name in the brackets is resolved once the input type is known.
 static ParseResult parseSubElement(OpAsmParser &parser,
-                                   OperationState &result) {
+                                   OperationState &result,
+                                   StringRef attrName = {}) {
   OpAsmParser::UnresolvedOperand input;
   Type inputType, resultType;
   if (parser.parseOperand(input) || parser.parseLSquare())
@@ -198,15 +188,12 @@ static ParseResult parseSubElement(OpAsmParser &parser,
   result.addTypes(resultType);
 
   auto &builder = parser.getBuilder();
+  if (isOperand != attrName.empty())
+    return parser.emitError(indexLoc, isOperand ? "expected a constant index"
+                                                : "expected an index value");
   if (isOperand)
     return parser.resolveOperand(indexOperand, indexType, result.operands);
   auto ui32 = builder.getIntegerType(32, false);
-  StringRef attrName = result.name.getStringRef() == "firrtl.ref.sub" ||
-                               result.name.getStringRef() == "firrtl.subindex" ||
-                               result.name.getStringRef() ==
-                                   "firrtl.open.subindex"
-                           ? "index"
-                           : "fieldIndex";
   if (!key.empty()) {
     std::optional<unsigned> index;
     if (auto bundle = type_dyn_cast<BundleType>(inputType))
@@ -285,7 +272,7 @@ bool SubfieldOp::isFieldFlipped() {
 }
 
 ParseResult SubfieldOp::parse(OpAsmParser &parser, OperationState &result) {
-  return parseSubElement(parser, result);
+  return parseSubElement(parser, result, "fieldIndex");
 }
 
 void SubfieldOp::print(OpAsmPrinter &p) {
@@ -324,7 +311,7 @@ void SubindexOp::build(OpBuilder &builder, OperationState &state, Value input,
 }
 
 ParseResult SubindexOp::parse(OpAsmParser &parser, OperationState &result) {
-  return parseSubElement(parser, result);
+  return parseSubElement(parser, result, "index");
 }
 
 void SubindexOp::print(OpAsmPrinter &p) {
@@ -414,7 +401,7 @@ bool OpenSubfieldOp::isFieldFlipped() {
 
 ParseResult OpenSubfieldOp::parse(OpAsmParser &parser,
                                   OperationState &result) {
-  return parseSubElement(parser, result);
+  return parseSubElement(parser, result, "fieldIndex");
 }
 
 void OpenSubfieldOp::print(OpAsmPrinter &p) {
@@ -450,7 +437,7 @@ void OpenSubindexOp::build(OpBuilder &builder, OperationState &state,
 
 ParseResult OpenSubindexOp::parse(OpAsmParser &parser,
                                   OperationState &result) {
-  return parseSubElement(parser, result);
+  return parseSubElement(parser, result, "index");
 }
 
 void OpenSubindexOp::print(OpAsmPrinter &p) {
@@ -486,7 +473,7 @@ void RefSubOp::build(OpBuilder &builder, OperationState &state, Value input,
 }
 
 ParseResult RefSubOp::parse(OpAsmParser &parser, OperationState &result) {
-  return parseSubElement(parser, result);
+  return parseSubElement(parser, result, "index");
 }
 
 void RefSubOp::print(OpAsmPrinter &p) {

@@ -30,6 +30,27 @@ void firrtl::printConnectTypes(OpAsmPrinter &p, Operation *, Type destType,
     p << ", " << srcType;
 }
 
+/// `"text"` or `"text"(%a, %b)`: a format string and its substitutions.
+ParseResult firrtl::parseFormatString(
+    OpAsmParser &parser, StringAttr &format,
+    SmallVectorImpl<OpAsmParser::UnresolvedOperand> &operands) {
+  std::string text;
+  if (parser.parseString(&text))
+    return failure();
+  format = parser.getBuilder().getStringAttr(text);
+  if (succeeded(parser.parseOptionalLParen()) &&
+      (parser.parseOperandList(operands) || parser.parseRParen()))
+    return failure();
+  return success();
+}
+
+void firrtl::printFormatString(OpAsmPrinter &p, Operation *, StringAttr format,
+                               OperandRange operands) {
+  p.printString(format.getValue());
+  if (!operands.empty())
+    p << '(' << operands << ')';
+}
+
 /// `[isConcurrent] [eventControl <edge>]`, each omitted at its default.
 ParseResult firrtl::parseVerifFlags(OpAsmParser &parser, BoolAttr &isConcurrent,
                                    EventControlAttr &eventControl) {
@@ -309,8 +330,6 @@ void LayerBlockOp::print(OpAsmPrinter &p) {
   p.printRegion(getRegion(),
                 /*printEntryBlockArgs=*/getBody()->getNumArguments() != 0);
 }
-
-LogicalResult LayerBlockOp::verify() { return success(); }
 
 LogicalResult
 LayerBlockOp::verifySymbolUses(SymbolTableCollection &symbolTable) {

@@ -1,6 +1,7 @@
 //===- FIRRTLUtils.cpp - helpers over FIRRTL values and connections -------===//
 
 #include "norvex/Dialect/FIRRTL/FIRRTLUtils.h"
+#include "norvex/Dialect/FIRRTL/CHIRRTLOps.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
 #include "llvm/ADT/StringSwitch.h"
 #include "llvm/ADT/TypeSwitch.h"
@@ -47,6 +48,10 @@ Flow firrtl::foldFlow(Value value) {
     return result.getResultNumber() == 0 ? Flow::Duplex : Flow::Source;
   if (isa<MemOp>(op))
     return Flow::Sink;
+  // The data of a CHIRRTL memory port is read or written depending on how
+  // the port is used; its direction is inferred from those uses.
+  if (isa<chirrtl::MemoryPortOp>(op))
+    return result.getResultNumber() == 0 ? Flow::Duplex : Flow::Source;
   if (auto sub = dyn_cast<SubfieldOp>(op)) {
     auto flow = foldFlow(sub.getInput());
     return sub.isFieldFlipped() ? swapFlow(flow) : flow;

@@ -23,6 +23,9 @@ firrtl.circuit "Mems" {
     %rw, %rw_port = chirrtl.memoryport "rw" rdwr %cm : !chirrtl.CMemory<16, UInt<8>>
     // CHECK-NEXT: chirrtl.memoryport "w" write %cm
     %w, %w_port = chirrtl.memoryport "w" write %cm : !chirrtl.CMemory<16, UInt<8>>
+    // The data of a memory port can be written.
+    // CHECK-NEXT: firrtl.matchingconnect %w, %out : !firrtl.UInt<8>
+    firrtl.matchingconnect %w, %out : !firrtl.UInt<8>
     // CHECK-NEXT: %dbg = chirrtl.memorydebugport "dbg" %cm : (!chirrtl.CMemory<16, UInt<8>>) -> !firrtl.Probe<Vec<16, UInt<8>>>
     %dbg = chirrtl.memorydebugport "dbg" %cm : (!chirrtl.CMemory<16, UInt<8>>) -> !firrtl.Probe<Vec<16, UInt<8>>>
   }

@@ -104,7 +104,8 @@ firrtl.circuit "Stmts" {
 
     // CHECK: firrtl.printf %clock, %en, "x=%d\0A"(%x) name "p" : !firrtl.Clock, !firrtl.UInt<1>, !firrtl.UInt<8>
     firrtl.printf %clock, %en, "x=%d\n"(%x) name "p" : !firrtl.Clock, !firrtl.UInt<1>, !firrtl.UInt<8>
-    // CHECK-NEXT: firrtl.printf %clock, %en, "hi"() : !firrtl.Clock, !firrtl.UInt<1>
+    // Empty substitution lists print no parentheses.
+    // CHECK-NEXT: firrtl.printf %clock, %en, "hi" : !firrtl.Clock, !firrtl.UInt<1>
     firrtl.printf %clock, %en, "hi"() : !firrtl.Clock, !firrtl.UInt<1>
     // CHECK-NEXT: firrtl.fprintf %clock, %en, "out%d.txt"(%x), "x=%d"(%x) name "fp" : !firrtl.Clock, !firrtl.UInt<1>, [!firrtl.UInt<8>], [!firrtl.UInt<8>]
     firrtl.fprintf %clock, %en, "out%d.txt"(%x), "x=%d"(%x) name "fp" : !firrtl.Clock, !firrtl.UInt<1>, [!firrtl.UInt<8>], [!firrtl.UInt<8>]
@@ -116,10 +117,10 @@ firrtl.circuit "Stmts" {
     firrtl.stop %clock, %en, 1 name "s" : !firrtl.Clock, !firrtl.UInt<1>
     // CHECK-NEXT: firrtl.assert %clock, %[[A]], %en, "a %d"(%x) name "a" isConcurrent eventControl negedge : !firrtl.Clock, !firrtl.UInt<1>, !firrtl.UInt<1>, !firrtl.UInt<8>
     firrtl.assert %clock, %in_a, %en, "a %d"(%x) name "a" isConcurrent eventControl negedge : !firrtl.Clock, !firrtl.UInt<1>, !firrtl.UInt<1>, !firrtl.UInt<8>
-    // CHECK-NEXT: firrtl.assume %clock, %[[A]], %en, "m"() : !firrtl.Clock, !firrtl.UInt<1>, !firrtl.UInt<1>
+    // CHECK-NEXT: firrtl.assume %clock, %[[A]], %en, "m" : !firrtl.Clock, !firrtl.UInt<1>, !firrtl.UInt<1>
     firrtl.assume %clock, %in_a, %en, "m"() : !firrtl.Clock, !firrtl.UInt<1>, !firrtl.UInt<1>
-    // CHECK-NEXT: firrtl.cover %clock, %[[A]], %en, "c"() eventControl edge : !firrtl.Clock, !firrtl.UInt<1>, !firrtl.UInt<1>
-    firrtl.cover %clock, %in_a, %en, "c"() eventControl edge : !firrtl.Clock, !firrtl.UInt<1>, !firrtl.UInt<1>
+    // CHECK-NEXT: firrtl.cover %clock, %[[A]], %en, "c" eventControl edge : !firrtl.Clock, !firrtl.UInt<1>, !firrtl.UInt<1>
+    firrtl.cover %clock, %in_a, %en, "c" eventControl edge : !firrtl.Clock, !firrtl.UInt<1>, !firrtl.UInt<1>
   }
 
   // CHECK-LABEL: firrtl.module @Open

@@ -23,8 +23,6 @@ def CHIRRTLUIntValue : CHIRRTLValueOf<
     "::norvex::firrtl::isUIntValueType", "a UInt">;
 def CHIRRTLRefValue : CHIRRTLValueOf<
     "::norvex::firrtl::isRefValueType", "a probe type">;
-def CHIRRTLAnnotationArray : TypedArrayAttrBase<DictionaryAttr,
-                                                "annotation array">;
 
 // The FIRRTL attributes the memories carry, referenced by their C++ classes
 // (this file is generated separately from the FIRRTL definitions).
@@ -56,7 +54,7 @@ class CHIRRTLMemOp<string mnemonic, dag extraArgs>
     : CHIRRTLDeclOp<mnemonic, [FNamableOp, InnerSymbolOpInterface]> {
   let arguments = !con(extraArgs, (ins StrAttr:$name,
                    CHIRRTLNameKindAttr:$nameKind,
-                   CHIRRTLAnnotationArray:$annotations,
+                   AnnotationArrayAttr:$annotations,
                    OptionalAttr<CHIRRTLInnerSymAttr>:$inner_sym,
                    OptionalAttr<CHIRRTLMemoryInitAttr>:$init,
                    OptionalAttr<StrAttr>:$prefix));
@@ -92,7 +90,7 @@ def SeqMemOp : CHIRRTLMemOp<"seqmem", (ins CHIRRTLRUWAttr:$ruw)> {
 def MemoryPortOp : CHIRRTLDeclOp<"memoryport"> {
   let summary = "A port of a CHIRRTL memory";
   let arguments = (ins CHIRRTLMemoryValue:$memory, MemDirAttr:$direction,
-                   StrAttr:$name, CHIRRTLAnnotationArray:$annotations);
+                   StrAttr:$name, AnnotationArrayAttr:$annotations);
   let results = (outs CHIRRTLPassiveValue:$data,
                  CHIRRTLMemoryPortValue:$port);
   let hasVerifier = 1;
@@ -124,7 +122,7 @@ def MemoryPortAccessOp : CHIRRTLOp<"memoryportaccess"> {
 def MemoryDebugPortOp : CHIRRTLDeclOp<"memorydebugport"> {
   let summary = "A probe of the whole content of a CHIRRTL memory";
   let arguments = (ins CHIRRTLMemoryValue:$memory, StrAttr:$name,
-                   CHIRRTLAnnotationArray:$annotations);
+                   AnnotationArrayAttr:$annotations);
   let results = (outs CHIRRTLRefValue:$data);
   let hasVerifier = 1;
 }

@@ -46,9 +46,6 @@ def FIRRTLRWProbeValue
 def FIRRTLFStringOrBaseValue : FIRRTLValueOf<"isSubstitutionValueType",
                                              "a hardware or format string type">;
 
-def FIRRTLAnnotationArray : TypedArrayAttrBase<DictionaryAttr,
-                                               "annotation array">;
-
 //===----------------------------------------------------------------------===//
 // Declarations
 //===----------------------------------------------------------------------===//
@@ -70,7 +67,7 @@ def WireOp : FIRRTLForceableDeclOp<"wire"> {
   let summary = "A wire, optionally associated with domains";
   let arguments = (ins Variadic<FIRRTLDomainValue>:$domains,
                    StrAttr:$name, NameKindEnumAttr:$nameKind,
-                   FIRRTLAnnotationArray:$annotations,
+                   AnnotationArrayAttr:$annotations,
                    OptionalAttr<InnerSymAttr>:$inner_sym,
                    UnitAttr:$forceable);
   let results = (outs FIRRTLAnyValue:$result,
@@ -79,9 +76,7 @@ def WireOp : FIRRTLForceableDeclOp<"wire"> {
     OpBuilder<(ins "::mlir::Type":$type, "::mlir::StringRef":$name,
                    "NameKindEnum":$nameKind, "::mlir::ArrayAttr":$annotations,
                    "::norvex::hw::InnerSymAttr":$innerSym, "bool":$forceable,
-                   CArg<"::mlir::ValueRange", "{}">:$domains)>,
-    OpBuilder<(ins "::mlir::Type":$type,
-                   CArg<"::mlir::StringRef", "\"\"">:$name)>
+                   CArg<"::mlir::ValueRange", "{}">:$domains)>
   ];
   let skipDefaultBuilders = 1;
 }
@@ -90,7 +85,7 @@ def NodeOp : FIRRTLForceableDeclOp<"node"> {
   let summary = "A named value";
   let arguments = (ins FIRRTLBaseValue:$input, StrAttr:$name,
                    NameKindEnumAttr:$nameKind,
-                   FIRRTLAnnotationArray:$annotations,
+                   AnnotationArrayAttr:$annotations,
                    OptionalAttr<InnerSymAttr>:$inner_sym,
                    UnitAttr:$forceable);
   let results = (outs FIRRTLBaseValue:$result,
@@ -98,9 +93,7 @@ def NodeOp : FIRRTLForceableDeclOp<"node"> {
   let builders = [
     OpBuilder<(ins "::mlir::Value":$input, "::mlir::StringRef":$name,
                    "NameKindEnum":$nameKind, "::mlir::ArrayAttr":$annotations,
-                   "::norvex::hw::InnerSymAttr":$innerSym, "bool":$forceable)>,
-    OpBuilder<(ins "::mlir::Value":$input,
-                   CArg<"::mlir::StringRef", "\"\"">:$name)>
+                   "::norvex::hw::InnerSymAttr":$innerSym, "bool":$forceable)>
   ];
   let skipDefaultBuilders = 1;
 }
@@ -109,7 +102,7 @@ def RegOp : FIRRTLForceableDeclOp<"reg"> {
   let summary = "A register without reset";
   let arguments = (ins FIRRTLClockValue:$clockVal, StrAttr:$name,
                    NameKindEnumAttr:$nameKind,
-                   FIRRTLAnnotationArray:$annotations,
+                   AnnotationArrayAttr:$annotations,
                    OptionalAttr<InnerSymAttr>:$inner_sym,
                    UnitAttr:$forceable);
   let results = (outs FIRRTLBaseValue:$result,
@@ -118,9 +111,7 @@ def RegOp : FIRRTLForceableDeclOp<"reg"> {
     OpBuilder<(ins "::mlir::Type":$type, "::mlir::Value":$clockVal,
                    "::mlir::StringRef":$name, "NameKindEnum":$nameKind,
                    "::mlir::ArrayAttr":$annotations,
-                   "::norvex::hw::InnerSymAttr":$innerSym, "bool":$forceable)>,
-    OpBuilder<(ins "::mlir::Type":$type, "::mlir::Value":$clockVal,
-                   CArg<"::mlir::StringRef", "\"\"">:$name)>
+                   "::norvex::hw::InnerSymAttr":$innerSym, "bool":$forceable)>
   ];
   let skipDefaultBuilders = 1;
 }
@@ -130,7 +121,7 @@ def RegResetOp : FIRRTLForceableDeclOp<"regreset"> {
   let arguments = (ins FIRRTLClockValue:$clockVal,
                    FIRRTLBaseValue:$resetSignal, FIRRTLBaseValue:$resetValue,
                    StrAttr:$name, NameKindEnumAttr:$nameKind,
-                   FIRRTLAnnotationArray:$annotations,
+                   AnnotationArrayAttr:$annotations,
                    OptionalAttr<InnerSymAttr>:$inner_sym,
                    UnitAttr:$forceable);
   let results = (outs FIRRTLBaseValue:$result,
@@ -140,10 +131,7 @@ def RegResetOp : FIRRTLForceableDeclOp<"regreset"> {
                    "::mlir::Value":$resetSignal, "::mlir::Value":$resetValue,
                    "::mlir::StringRef":$name, "NameKindEnum":$nameKind,
                    "::mlir::ArrayAttr":$annotations,
-                   "::norvex::hw::InnerSymAttr":$innerSym, "bool":$forceable)>,
-    OpBuilder<(ins "::mlir::Type":$type, "::mlir::Value":$clockVal,
-                   "::mlir::Value":$resetSignal, "::mlir::Value":$resetValue,
-                   CArg<"::mlir::StringRef", "\"\"">:$name)>
+                   "::norvex::hw::InnerSymAttr":$innerSym, "bool":$forceable)>
   ];
   let skipDefaultBuilders = 1;
 }
@@ -157,8 +145,8 @@ def MemOp : FIRRTLDeclOp<"mem", [
                    UI64Attr:$depth,
                    RUWBehaviorAttr:$ruw, StrArrayAttr:$portNames,
                    StrAttr:$name, NameKindEnumAttr:$nameKind,
-                   FIRRTLAnnotationArray:$annotations,
-                   ArrayAttr:$portAnnotations,
+                   AnnotationArrayAttr:$annotations,
+                   PortAnnotationsAttr:$portAnnotations,
                    OptionalAttr<InnerSymAttr>:$inner_sym,
                    OptionalAttr<MemoryInitAttr>:$init,
                    OptionalAttr<StrAttr>:$prefix);
@@ -198,7 +186,6 @@ def MemOp : FIRRTLDeclOp<"mem", [
     static std::optional<PortKind> getPortKindFromType(::mlir::Type type);
 
     PortKind getPortKind(size_t i);
-    PortKind getPortKind(::llvm::StringRef name);
     void getNumPorts(size_t &numReadPorts, size_t &numWritePorts,
                      size_t &numReadWritePorts, size_t &numDebugPorts);
     ::llvm::SmallVector<NamedPort> getPorts();
@@ -215,8 +202,6 @@ def MemOp : FIRRTLDeclOp<"mem", [
     size_t getMaskBits();
     ::mlir::ArrayAttr getPortAnnotation(size_t i);
     void setAllPortAnnotations(::mlir::ArrayRef<::mlir::Attribute> annotations);
-    /// The result of the port of the given name, or null.
-    ::mlir::Value getPortNamed(::llvm::StringRef name);
   }];
 }
 

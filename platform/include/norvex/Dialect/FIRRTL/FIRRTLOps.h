@@ -42,6 +42,11 @@ bool isOpenVectorValueType(mlir::Type type);
 bool isSubstitutionValueType(mlir::Type type);
 
 // Custom assembly directives of the statement ops.
+mlir::ParseResult parseFormatString(
+    mlir::OpAsmParser &parser, mlir::StringAttr &format,
+    llvm::SmallVectorImpl<mlir::OpAsmParser::UnresolvedOperand> &operands);
+void printFormatString(mlir::OpAsmPrinter &p, mlir::Operation *op,
+                       mlir::StringAttr format, mlir::OperandRange operands);
 mlir::ParseResult parseConnectTypes(mlir::OpAsmParser &parser,
                                     mlir::Type &destType, mlir::Type &srcType);
 void printConnectTypes(mlir::OpAsmPrinter &p, mlir::Operation *op,

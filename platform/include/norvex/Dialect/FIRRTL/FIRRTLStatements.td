@@ -129,12 +129,6 @@ def WhenOp : FIRRTLOp<"when", [SingleBlock, NoTerminator]> {
     }
     /// Add an empty else block; the op must not have one yet.
     void createElseRegion();
-    ::mlir::OpBuilder getThenBodyBuilder() {
-      return ::mlir::OpBuilder::atBlockEnd(getThenBlock());
-    }
-    ::mlir::OpBuilder getElseBodyBuilder() {
-      return ::mlir::OpBuilder::atBlockEnd(getElseBlock());
-    }
   }];
 }
 
@@ -158,7 +152,6 @@ def LayerBlockOp : FIRRTLOp<"layerblock", [SingleBlock, NoTerminator,
   let arguments = (ins SymbolRefAttr:$layerName);
   let regions = (region SizedRegion<1>:$region);
   let hasCustomAssemblyFormat = 1;
-  let hasVerifier = 1;
   let skipDefaultBuilders = 1;
   let builders = [
     OpBuilder<(ins "::mlir::SymbolRefAttr":$layerName,
@@ -198,7 +191,7 @@ def PrintFOp : FIRRTLOp<"printf"> {
                    Variadic<FIRRTLFStringOrBaseValue>:$substitutions,
                    DefaultValuedStrAttr<StrAttr, "">:$name);
   let assemblyFormat = [{
-    $clock `,` $cond `,` $formatString `` `(` $substitutions `)`
+    $clock `,` $cond `,` custom<FormatString>($formatString, $substitutions)
     (`name` $name^)? attr-dict `:` type($clock) `,` type($cond)
     (`,` type($substitutions)^)?
   }];
@@ -213,8 +206,9 @@ def FPrintFOp : FIRRTLOp<"fprintf", [AttrSizedOperandSegments]> {
                    Variadic<FIRRTLFStringOrBaseValue>:$substitutions,
                    DefaultValuedStrAttr<StrAttr, "">:$name);
   let assemblyFormat = [{
-    $clock `,` $cond `,` $outputFile `` `(` $outputFileSubstitutions `)` `,`
-    $formatString `` `(` $substitutions `)` (`name` $name^)? attr-dict `:`
+    $clock `,` $cond `,`
+    custom<FormatString>($outputFile, $outputFileSubstitutions) `,`
+    custom<FormatString>($formatString, $substitutions) (`name` $name^)? attr-dict `:`
     type($clock) `,` type($cond) `,` `[` type($outputFileSubstitutions) `]`
     `,` `[` type($substitutions) `]`
   }];
@@ -226,7 +220,8 @@ def FFlushOp : FIRRTLOp<"fflush"> {
                    OptionalAttr<StrAttr>:$outputFile,
                    Variadic<FIRRTLFStringOrBaseValue>:$outputFileSubstitutions);
   let assemblyFormat = [{
-    $clock `,` $cond (`,` $outputFile^ `` `(` $outputFileSubstitutions `)`)?
+    $clock `,` $cond (`,` custom<FormatString>($outputFile,
+                                             $outputFileSubstitutions)^)?
     attr-dict `:` type($clock) `,` type($cond)
     (`,` type($outputFileSubstitutions)^)?
   }];
@@ -252,7 +247,8 @@ class FIRRTLVerifOp<string mnemonic> : FIRRTLOp<mnemonic> {
                    DefaultValuedAttr<EventControlAttr,
                                      "EventControl::AtPosEdge">:$eventControl);
   let assemblyFormat = [{
-    $clock `,` $predicate `,` $enable `,` $message `` `(` $substitutions `)`
+    $clock `,` $predicate `,` $enable `,`
+    custom<FormatString>($message, $substitutions)
     (`name` $name^)? `` custom<VerifFlags>($isConcurrent, $eventControl)
     attr-dict `:` type($clock) `,` type($predicate) `,` type($enable)
     (`,` type($substitutions)^)?

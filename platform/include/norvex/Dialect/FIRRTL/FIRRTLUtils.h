@@ -30,7 +30,8 @@ Flow swapFlow(Flow flow);
 
 /// The flow of a value: input ports of a module body and outputs of an
 /// instance are sources, output ports and instance inputs sinks; wires and
-/// registers are duplex, nodes sources and memory ports sinks. A field of an
+/// registers are duplex, nodes sources and memory ports sinks (the data of a
+/// CHIRRTL memory port is duplex: its direction follows its uses). A field of an
 /// aggregate has the flow of the aggregate, swapped when the field is flipped.
 /// Everything else is a source.
 Flow foldFlow(mlir::Value value);
