@@ -87,4 +87,19 @@ firrtl.circuit "Intr" {
     // CHECK: firrtl.int.view "empty" yaml "v.yaml", #firrtl.augmented_bundle<{}>
     firrtl.int.view "empty" yaml "v.yaml", #firrtl.augmented_bundle<{}>
   }
+
+  // A multiplexer result is const only when the selector and all values are.
+  // CHECK-LABEL: firrtl.module @MuxConst
+  firrtl.module @MuxConst(input %cs: !firrtl.const.UInt<1>, input %s: !firrtl.UInt<1>,
+                          input %ca: !firrtl.const.UInt<4>, input %cb: !firrtl.const.UInt<6>,
+                          input %a: !firrtl.UInt<2>) {
+    // CHECK: firrtl.int.mux2cell %cs, %ca, %cb : (!firrtl.const.UInt<1>, !firrtl.const.UInt<4>, !firrtl.const.UInt<6>) -> !firrtl.const.UInt<6>
+    %0 = firrtl.int.mux2cell %cs, %ca, %cb : (!firrtl.const.UInt<1>, !firrtl.const.UInt<4>, !firrtl.const.UInt<6>) -> !firrtl.const.UInt<6>
+    // CHECK: firrtl.int.mux2cell %cs, %ca, %a : (!firrtl.const.UInt<1>, !firrtl.const.UInt<4>, !firrtl.UInt<2>) -> !firrtl.UInt<4>
+    %1 = firrtl.int.mux2cell %cs, %ca, %a : (!firrtl.const.UInt<1>, !firrtl.const.UInt<4>, !firrtl.UInt<2>) -> !firrtl.UInt<4>
+    // CHECK: firrtl.int.mux2cell %s, %ca, %cb : (!firrtl.UInt<1>, !firrtl.const.UInt<4>, !firrtl.const.UInt<6>) -> !firrtl.UInt<6>
+    %2 = firrtl.int.mux2cell %s, %ca, %cb : (!firrtl.UInt<1>, !firrtl.const.UInt<4>, !firrtl.const.UInt<6>) -> !firrtl.UInt<6>
+    // CHECK: firrtl.int.isx %ca : (!firrtl.const.UInt<4>) -> !firrtl.const.UInt<1>
+    %3 = firrtl.int.isx %ca : (!firrtl.const.UInt<4>) -> !firrtl.const.UInt<1>
+  }
 }

@@ -1,0 +1,604 @@
+// Folding of the primitive ops and constants, and the materialization of
+// folded attributes as constant ops.
+
+#include "mlir/AsmParser/AsmParser.h"
+#include "mlir/IR/BuiltinOps.h"
+#include "mlir/IR/Matchers.h"
+#include "mlir/IR/MLIRContext.h"
+#include "mlir/IR/Verifier.h"
+#include "mlir/Parser/Parser.h"
+#include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
+#include "gtest/gtest.h"
+
+using namespace mlir;
+using namespace norvex;
+using namespace norvex::firrtl;
+
+namespace {
+
+std::string str(Attribute attr) {
+  std::string text;
+  llvm::raw_string_ostream os(text);
+  os << attr;
+  return text;
+}
+
+std::string str(Operation *op) {
+  std::string text;
+  llvm::raw_string_ostream os(text);
+  op->print(os);
+  return text;
+}
+
+/// The ports every case can use.
+constexpr const char *ports =
+    "input %u8: !firrtl.UInt<8>, input %u4: !firrtl.UInt<4>, "
+    "input %s4: !firrtl.SInt<4>, input %u: !firrtl.UInt, "
+    "input %sel: !firrtl.UInt<1>, input %c8: !firrtl.const.UInt<8>";
+
+/// A module body whose last op is folded, and the expected fold: an
+/// attribute as printed, "operand N" for that operand of the op, or "" for
+/// no fold.
+struct FoldCase {
+  const char *body;
+  const char *expected;
+};
+
+const FoldCase cases[] = {
+    // All operands constant.
+    {"%a = firrtl.constant 200 : !firrtl.UInt<8>\n"
+     "%b = firrtl.constant 100 : !firrtl.UInt<8>\n"
+     "%r = firrtl.add %a, %b : (!firrtl.UInt<8>, !firrtl.UInt<8>) -> "
+     "!firrtl.UInt<9>",
+     "300 : ui9"},
+    {"%a = firrtl.constant -8 : !firrtl.SInt<4>\n"
+     "%r = firrtl.add %a, %a : (!firrtl.SInt<4>, !firrtl.SInt<4>) -> "
+     "!firrtl.SInt<5>",
+     "-16 : si5"},
+    {"%a = firrtl.constant 3 : !firrtl.UInt<4>\n"
+     "%b = firrtl.constant 5 : !firrtl.UInt<4>\n"
+     "%r = firrtl.sub %a, %b : (!firrtl.UInt<4>, !firrtl.UInt<4>) -> "
+     "!firrtl.UInt<5>",
+     "30 : ui5"},
+    {"%a = firrtl.constant 15 : !firrtl.UInt<4>\n"
+     "%r = firrtl.mul %a, %a : (!firrtl.UInt<4>, !firrtl.UInt<4>) -> "
+     "!firrtl.UInt<8>",
+     "225 : ui8"},
+    {"%a = firrtl.constant -8 : !firrtl.SInt<4>\n"
+     "%r = firrtl.mul %a, %a : (!firrtl.SInt<4>, !firrtl.SInt<4>) -> "
+     "!firrtl.SInt<8>",
+     "64 : si8"},
+    {"%a = firrtl.constant 7 : !firrtl.UInt<3>\n"
+     "%b = firrtl.constant 2 : !firrtl.UInt<2>\n"
+     "%r = firrtl.div %a, %b : (!firrtl.UInt<3>, !firrtl.UInt<2>) -> "
+     "!firrtl.UInt<3>",
+     "3 : ui3"},
+    {"%a = firrtl.constant -8 : !firrtl.SInt<4>\n"
+     "%b = firrtl.constant -1 : !firrtl.SInt<4>\n"
+     "%r = firrtl.div %a, %b : (!firrtl.SInt<4>, !firrtl.SInt<4>) -> "
+     "!firrtl.SInt<5>",
+     "8 : si5"},
+    {"%a = firrtl.constant 7 : !firrtl.UInt<3>\n"
+     "%b = firrtl.constant 0 : !firrtl.UInt<2>\n"
+     "%r = firrtl.div %a, %b : (!firrtl.UInt<3>, !firrtl.UInt<2>) -> "
+     "!firrtl.UInt<3>",
+     ""},
+    {"%a = firrtl.constant -7 : !firrtl.SInt<4>\n"
+     "%b = firrtl.constant 2 : !firrtl.SInt<3>\n"
+     "%r = firrtl.rem %a, %b : (!firrtl.SInt<4>, !firrtl.SInt<3>) -> "
+     "!firrtl.SInt<3>",
+     "-1 : si3"},
+    {"%a = firrtl.constant 7 : !firrtl.UInt<3>\n"
+     "%b = firrtl.constant 0 : !firrtl.UInt<2>\n"
+     "%r = firrtl.rem %a, %b : (!firrtl.UInt<3>, !firrtl.UInt<2>) -> "
+     "!firrtl.UInt<2>",
+     ""},
+    // Bitwise operands extend by their own signedness.
+    {"%a = firrtl.constant -1 : !firrtl.SInt<4>\n"
+     "%b = firrtl.constant 240 : !firrtl.UInt<8>\n"
+     "%r = firrtl.and %a, %b : (!firrtl.SInt<4>, !firrtl.UInt<8>) -> "
+     "!firrtl.UInt<8>",
+     "240 : ui8"},
+    {"%a = firrtl.constant 12 : !firrtl.UInt<4>\n"
+     "%b = firrtl.constant 10 : !firrtl.UInt<4>\n"
+     "%r = firrtl.xor %a, %b : (!firrtl.UInt<4>, !firrtl.UInt<4>) -> "
+     "!firrtl.UInt<4>",
+     "5 : ui4"},
+    {"%a = firrtl.constant -1 : !firrtl.SInt<4>\n"
+     "%b = firrtl.constant 1 : !firrtl.SInt<4>\n"
+     "%r = firrtl.lt %a, %b : (!firrtl.SInt<4>, !firrtl.SInt<4>) -> "
+     "!firrtl.UInt<1>",
+     "1 : ui1"},
+    {"%a = firrtl.constant 15 : !firrtl.UInt<4>\n"
+     "%b = firrtl.constant 1 : !firrtl.UInt<4>\n"
+     "%r = firrtl.leq %a, %b : (!firrtl.UInt<4>, !firrtl.UInt<4>) -> "
+     "!firrtl.UInt<1>",
+     "0 : ui1"},
+    {"%a = firrtl.constant 3 : !firrtl.UInt<2>\n"
+     "%b = firrtl.constant 2 : !firrtl.UInt<2>\n"
+     "%r = firrtl.gt %a, %b : (!firrtl.UInt<2>, !firrtl.UInt<2>) -> "
+     "!firrtl.UInt<1>",
+     "1 : ui1"},
+    {"%a = firrtl.constant -2 : !firrtl.SInt<2>\n"
+     "%b = firrtl.constant 1 : !firrtl.SInt<2>\n"
+     "%r = firrtl.geq %a, %b : (!firrtl.SInt<2>, !firrtl.SInt<2>) -> "
+     "!firrtl.UInt<1>",
+     "0 : ui1"},
+    // Comparisons are decided even for constants of unknown width.
+    {"%a = firrtl.constant 5 : !firrtl.UInt\n"
+     "%b = firrtl.constant 5 : !firrtl.UInt\n"
+     "%r = firrtl.eq %a, %b : (!firrtl.UInt, !firrtl.UInt) -> "
+     "!firrtl.UInt<1>",
+     "1 : ui1"},
+    {"%a = firrtl.constant 5 : !firrtl.UInt\n"
+     "%b = firrtl.constant 4 : !firrtl.UInt\n"
+     "%r = firrtl.neq %a, %b : (!firrtl.UInt, !firrtl.UInt) -> "
+     "!firrtl.UInt<1>",
+     "1 : ui1"},
+    {"%a = firrtl.constant 1 : !firrtl.UInt<2>\n"
+     "%b = firrtl.constant -1 : !firrtl.SInt<2>\n"
+     "%r = firrtl.cat %a, %b : (!firrtl.UInt<2>, !firrtl.SInt<2>) -> "
+     "!firrtl.UInt<4>",
+     "7 : ui4"},
+    {"%r = firrtl.cat : () -> !firrtl.UInt<0>", "0 : ui0"},
+    {"%a = firrtl.constant 3 : !firrtl.UInt<2>\n"
+     "%b = firrtl.constant 2 : !firrtl.UInt<2>\n"
+     "%r = firrtl.dshl %a, %b : (!firrtl.UInt<2>, !firrtl.UInt<2>) -> "
+     "!firrtl.UInt<5>",
+     "12 : ui5"},
+    {"%a = firrtl.constant 3 : !firrtl.UInt<2>\n"
+     "%b = firrtl.constant 1 : !firrtl.UInt<2>\n"
+     "%r = firrtl.dshlw %a, %b : (!firrtl.UInt<2>, !firrtl.UInt<2>) -> "
+     "!firrtl.UInt<2>",
+     "2 : ui2"},
+    {"%a = firrtl.constant -8 : !firrtl.SInt<4>\n"
+     "%b = firrtl.constant 2 : !firrtl.UInt<2>\n"
+     "%r = firrtl.dshr %a, %b : (!firrtl.SInt<4>, !firrtl.UInt<2>) -> "
+     "!firrtl.SInt<4>",
+     "-2 : si4"},
+    {"%a = firrtl.constant 3 : !firrtl.UInt<2>\n"
+     "%r = firrtl.neg %a : (!firrtl.UInt<2>) -> !firrtl.SInt<3>",
+     "-3 : si3"},
+    {"%a = firrtl.constant 3 : !firrtl.UInt<2>\n"
+     "%r = firrtl.cvt %a : (!firrtl.UInt<2>) -> !firrtl.SInt<3>",
+     "3 : si3"},
+    {"%a = firrtl.constant 5 : !firrtl.UInt<4>\n"
+     "%r = firrtl.not %a : (!firrtl.UInt<4>) -> !firrtl.UInt<4>",
+     "10 : ui4"},
+    {"%a = firrtl.constant 15 : !firrtl.UInt<4>\n"
+     "%r = firrtl.andr %a : (!firrtl.UInt<4>) -> !firrtl.UInt<1>",
+     "1 : ui1"},
+    {"%a = firrtl.constant 0 : !firrtl.UInt<0>\n"
+     "%r = firrtl.andr %a : (!firrtl.UInt<0>) -> !firrtl.UInt<1>",
+     "1 : ui1"},
+    {"%a = firrtl.constant 0 : !firrtl.UInt<0>\n"
+     "%r = firrtl.orr %a : (!firrtl.UInt<0>) -> !firrtl.UInt<1>",
+     "0 : ui1"},
+    {"%a = firrtl.constant -2 : !firrtl.SInt<3>\n"
+     "%r = firrtl.xorr %a : (!firrtl.SInt<3>) -> !firrtl.UInt<1>",
+     "0 : ui1"},
+    {"%a = firrtl.constant 165 : !firrtl.UInt<8>\n"
+     "%r = firrtl.bits %a, 7, 4 : (!firrtl.UInt<8>) -> !firrtl.UInt<4>",
+     "10 : ui4"},
+    {"%a = firrtl.constant -1 : !firrtl.SInt\n"
+     "%r = firrtl.bits %a, 5, 3 : (!firrtl.SInt) -> !firrtl.UInt<3>",
+     "7 : ui3"},
+    {"%a = firrtl.constant 165 : !firrtl.UInt<8>\n"
+     "%r = firrtl.head %a, 4 : (!firrtl.UInt<8>) -> !firrtl.UInt<4>",
+     "10 : ui4"},
+    {"%a = firrtl.constant 165 : !firrtl.UInt<8>\n"
+     "%r = firrtl.tail %a, 4 : (!firrtl.UInt<8>) -> !firrtl.UInt<4>",
+     "5 : ui4"},
+    {"%a = firrtl.constant 165 : !firrtl.UInt<8>\n"
+     "%r = firrtl.tail %a, 8 : (!firrtl.UInt<8>) -> !firrtl.UInt<0>",
+     "0 : ui0"},
+    {"%a = firrtl.constant -2 : !firrtl.SInt<2>\n"
+     "%r = firrtl.pad %a, 4 : (!firrtl.SInt<2>) -> !firrtl.SInt<4>",
+     "-2 : si4"},
+    {"%a = firrtl.constant 3 : !firrtl.UInt<2>\n"
+     "%r = firrtl.pad %a, 4 : (!firrtl.UInt<2>) -> !firrtl.UInt<4>",
+     "3 : ui4"},
+    {"%a = firrtl.constant 3 : !firrtl.UInt<2>\n"
+     "%r = firrtl.shl %a, 2 : (!firrtl.UInt<2>) -> !firrtl.UInt<4>",
+     "12 : ui4"},
+    {"%a = firrtl.constant -8 : !firrtl.SInt<4>\n"
+     "%r = firrtl.shr %a, 2 : (!firrtl.SInt<4>) -> !firrtl.SInt<2>",
+     "-2 : si2"},
+    {"%a = firrtl.constant -8 : !firrtl.SInt<4>\n"
+     "%r = firrtl.shr %a, 10 : (!firrtl.SInt<4>) -> !firrtl.SInt<1>",
+     "-1 : si1"},
+    {"%a = firrtl.constant 12 : !firrtl.UInt<4>\n"
+     "%r = firrtl.shr %a, 5 : (!firrtl.UInt<4>) -> !firrtl.UInt<0>",
+     "0 : ui0"},
+    {"%a = firrtl.constant -1 : !firrtl.SInt<4>\n"
+     "%r = firrtl.asUInt %a : (!firrtl.SInt<4>) -> !firrtl.UInt<4>",
+     "15 : ui4"},
+    {"%a = firrtl.constant 15 : !firrtl.UInt<4>\n"
+     "%r = firrtl.asSInt %a : (!firrtl.UInt<4>) -> !firrtl.SInt<4>",
+     "-1 : si4"},
+    {"%a = firrtl.specialconstant true : !firrtl.Clock\n"
+     "%r = firrtl.asUInt %a : (!firrtl.Clock) -> !firrtl.UInt<1>",
+     "1 : ui1"},
+    {"%a = firrtl.constant 1 : !firrtl.UInt<1>\n"
+     "%r = firrtl.asClock %a : (!firrtl.UInt<1>) -> !firrtl.Clock",
+     "true"},
+    {"%a = firrtl.constant -1 : !firrtl.SInt<1>\n"
+     "%r = firrtl.asReset %a : (!firrtl.SInt<1>) -> !firrtl.Reset",
+     "true"},
+    {"%a = firrtl.specialconstant false : !firrtl.Reset\n"
+     "%r = firrtl.asAsyncReset %a : (!firrtl.Reset) -> !firrtl.AsyncReset",
+     "false"},
+    {"%a = firrtl.aggregateconstant [1, 2] : !firrtl.Vec<2, UInt<2>>\n"
+     "%b = firrtl.aggregateconstant [2, -4] : !firrtl.Vec<2, SInt<3>>\n"
+     "%r = firrtl.elementwise.or %a, %b : (!firrtl.Vec<2, UInt<2>>, "
+     "!firrtl.Vec<2, SInt<3>>) -> !firrtl.Vec<2, UInt<3>>",
+     "[3 : ui3, 6 : ui3]"},
+    {"%a = firrtl.aggregateconstant [3, 2] : !firrtl.Vec<2, UInt<2>>\n"
+     "%r = firrtl.elementwise.xor %a, %a : (!firrtl.Vec<2, UInt<2>>, "
+     "!firrtl.Vec<2, UInt<2>>) -> !firrtl.Vec<2, UInt<2>>",
+     "[0 : ui2, 0 : ui2]"},
+    // A const operand type with a declared non-const result: the value
+    // identity does not apply, the constant fold does.
+    {"%a = firrtl.constant 1 : !firrtl.const.UInt<4>\n"
+     "%r = firrtl.pad %a, 4 : (!firrtl.const.UInt<4>) -> !firrtl.UInt<4>",
+     "1 : ui4"},
+
+    // Identities with one constant or equal operands.
+    {"%z = firrtl.constant 0 : !firrtl.UInt<8>\n"
+     "%r = firrtl.and %u8, %z : (!firrtl.UInt<8>, !firrtl.UInt<8>) -> "
+     "!firrtl.UInt<8>",
+     "0 : ui8"},
+    {"%o = firrtl.constant 255 : !firrtl.UInt<8>\n"
+     "%r = firrtl.and %o, %u8 : (!firrtl.UInt<8>, !firrtl.UInt<8>) -> "
+     "!firrtl.UInt<8>",
+     "operand 1"},
+    {"%o = firrtl.constant -1 : !firrtl.SInt<1>\n"
+     "%r = firrtl.and %u8, %o : (!firrtl.UInt<8>, !firrtl.SInt<1>) -> "
+     "!firrtl.UInt<8>",
+     "operand 0"},
+    {"%o = firrtl.constant 15 : !firrtl.UInt<4>\n"
+     "%r = firrtl.and %u8, %o : (!firrtl.UInt<8>, !firrtl.UInt<4>) -> "
+     "!firrtl.UInt<8>",
+     ""},
+    {"%r = firrtl.and %u8, %u8 : (!firrtl.UInt<8>, !firrtl.UInt<8>) -> "
+     "!firrtl.UInt<8>",
+     "operand 0"},
+    {"%r = firrtl.and %s4, %s4 : (!firrtl.SInt<4>, !firrtl.SInt<4>) -> "
+     "!firrtl.UInt<4>",
+     ""},
+    {"%r = firrtl.and %u, %u : (!firrtl.UInt, !firrtl.UInt) -> !firrtl.UInt",
+     "operand 0"},
+    {"%z = firrtl.constant 0 : !firrtl.UInt<4>\n"
+     "%r = firrtl.or %u8, %z : (!firrtl.UInt<8>, !firrtl.UInt<4>) -> "
+     "!firrtl.UInt<8>",
+     "operand 0"},
+    {"%o = firrtl.constant -1 : !firrtl.SInt<2>\n"
+     "%r = firrtl.or %o, %u8 : (!firrtl.SInt<2>, !firrtl.UInt<8>) -> "
+     "!firrtl.UInt<8>",
+     "255 : ui8"},
+    {"%r = firrtl.or %u8, %u8 : (!firrtl.UInt<8>, !firrtl.UInt<8>) -> "
+     "!firrtl.UInt<8>",
+     "operand 0"},
+    {"%z = firrtl.constant 0 : !firrtl.UInt<8>\n"
+     "%r = firrtl.xor %z, %u8 : (!firrtl.UInt<8>, !firrtl.UInt<8>) -> "
+     "!firrtl.UInt<8>",
+     "operand 1"},
+    {"%r = firrtl.xor %u8, %u8 : (!firrtl.UInt<8>, !firrtl.UInt<8>) -> "
+     "!firrtl.UInt<8>",
+     "0 : ui8"},
+    {"%r = firrtl.xor %u, %u : (!firrtl.UInt, !firrtl.UInt) -> !firrtl.UInt",
+     ""},
+    {"%n = firrtl.not %u8 : (!firrtl.UInt<8>) -> !firrtl.UInt<8>\n"
+     "%r = firrtl.not %n : (!firrtl.UInt<8>) -> !firrtl.UInt<8>",
+     "%u8"},
+    {"%n = firrtl.not %s4 : (!firrtl.SInt<4>) -> !firrtl.UInt<4>\n"
+     "%r = firrtl.not %n : (!firrtl.UInt<4>) -> !firrtl.UInt<4>",
+     ""},
+    {"%r = firrtl.eq %s4, %s4 : (!firrtl.SInt<4>, !firrtl.SInt<4>) -> "
+     "!firrtl.UInt<1>",
+     "1 : ui1"},
+    {"%r = firrtl.neq %u, %u : (!firrtl.UInt, !firrtl.UInt) -> "
+     "!firrtl.UInt<1>",
+     "0 : ui1"},
+    {"%r = firrtl.mux %sel, %u8, %u8 : (!firrtl.UInt<1>, !firrtl.UInt<8>, "
+     "!firrtl.UInt<8>) -> !firrtl.UInt<8>",
+     "operand 1"},
+    {"%one = firrtl.constant 1 : !firrtl.UInt<1>\n"
+     "%r = firrtl.mux %one, %u8, %c8 : (!firrtl.UInt<1>, !firrtl.UInt<8>, "
+     "!firrtl.const.UInt<8>) -> !firrtl.UInt<8>",
+     "operand 1"},
+    {"%zero = firrtl.constant 0 : !firrtl.UInt\n"
+     "%r = firrtl.mux %zero, %u4, %u8 : (!firrtl.UInt, !firrtl.UInt<4>, "
+     "!firrtl.UInt<8>) -> !firrtl.UInt<8>",
+     "operand 2"},
+    // The selected input is a narrower constant: it is extended.
+    {"%one = firrtl.constant 1 : !firrtl.UInt<1>\n"
+     "%k = firrtl.constant -3 : !firrtl.SInt<3>\n"
+     "%r = firrtl.mux %one, %k, %s4 : (!firrtl.UInt<1>, !firrtl.SInt<3>, "
+     "!firrtl.SInt<4>) -> !firrtl.SInt<4>",
+     "-3 : si4"},
+    {"%one = firrtl.constant 1 : !firrtl.UInt<1>\n"
+     "%r = firrtl.mux %one, %u4, %u8 : (!firrtl.UInt<1>, !firrtl.UInt<4>, "
+     "!firrtl.UInt<8>) -> !firrtl.UInt<8>",
+     ""},
+    {"%r = firrtl.mux %sel, %u4, %u8 : (!firrtl.UInt<1>, !firrtl.UInt<4>, "
+     "!firrtl.UInt<8>) -> !firrtl.UInt<8>",
+     ""},
+    {"%r = firrtl.bits %u8, 7, 0 : (!firrtl.UInt<8>) -> !firrtl.UInt<8>",
+     "operand 0"},
+    {"%r = firrtl.bits %s4, 3, 0 : (!firrtl.SInt<4>) -> !firrtl.UInt<4>", ""},
+    {"%r = firrtl.bits %u8, 6, 0 : (!firrtl.UInt<8>) -> !firrtl.UInt<7>", ""},
+    {"%r = firrtl.pad %u8, 4 : (!firrtl.UInt<8>) -> !firrtl.UInt<8>",
+     "operand 0"},
+    {"%r = firrtl.pad %u8, 9 : (!firrtl.UInt<8>) -> !firrtl.UInt<9>", ""},
+    {"%r = firrtl.pad %u, 9 : (!firrtl.UInt) -> !firrtl.UInt", "operand 0"},
+    {"%r = firrtl.shl %s4, 0 : (!firrtl.SInt<4>) -> !firrtl.SInt<4>",
+     "operand 0"},
+    {"%r = firrtl.shr %u8, 0 : (!firrtl.UInt<8>) -> !firrtl.UInt<8>",
+     "operand 0"},
+    {"%r = firrtl.tail %u8, 0 : (!firrtl.UInt<8>) -> !firrtl.UInt<8>",
+     "operand 0"},
+    {"%r = firrtl.tail %s4, 0 : (!firrtl.SInt<4>) -> !firrtl.UInt<4>", ""},
+    {"%r = firrtl.asUInt %u8 : (!firrtl.UInt<8>) -> !firrtl.UInt<8>",
+     "operand 0"},
+    {"%r = firrtl.asSInt %s4 : (!firrtl.SInt<4>) -> !firrtl.SInt<4>",
+     "operand 0"},
+    {"%r = firrtl.asUInt %s4 : (!firrtl.SInt<4>) -> !firrtl.UInt<4>", ""},
+    {"%r = firrtl.cat %u8 : (!firrtl.UInt<8>) -> !firrtl.UInt<8>",
+     "operand 0"},
+    {"%r = firrtl.cat %s4 : (!firrtl.SInt<4>) -> !firrtl.UInt<4>", ""},
+    {"%r = firrtl.multibitmux %u4, %u8, %u8 : (!firrtl.UInt<4>, "
+     "!firrtl.UInt<8>, !firrtl.UInt<8>) -> !firrtl.UInt<8>",
+     "operand 1"},
+    // Index i selects input n - 1 - i.
+    {"%i = firrtl.constant 2 : !firrtl.UInt<2>\n"
+     "%n = firrtl.not %u8 : (!firrtl.UInt<8>) -> !firrtl.UInt<8>\n"
+     "%r = firrtl.multibitmux %i, %u8, %n, %n : (!firrtl.UInt<2>, "
+     "!firrtl.UInt<8>, !firrtl.UInt<8>, !firrtl.UInt<8>) -> !firrtl.UInt<8>",
+     "operand 1"},
+    {"%i = firrtl.constant 0 : !firrtl.UInt<2>\n"
+     "%n = firrtl.not %u8 : (!firrtl.UInt<8>) -> !firrtl.UInt<8>\n"
+     "%r = firrtl.multibitmux %i, %u8, %n, %n : (!firrtl.UInt<2>, "
+     "!firrtl.UInt<8>, !firrtl.UInt<8>, !firrtl.UInt<8>) -> !firrtl.UInt<8>",
+     "operand 3"},
+    {"%i = firrtl.constant 3 : !firrtl.UInt<2>\n"
+     "%n = firrtl.not %u8 : (!firrtl.UInt<8>) -> !firrtl.UInt<8>\n"
+     "%r = firrtl.multibitmux %i, %u8, %n : (!firrtl.UInt<2>, "
+     "!firrtl.UInt<8>, !firrtl.UInt<8>) -> !firrtl.UInt<8>",
+     ""},
+
+    // Not folded: identities outside the fold set, unknown result widths,
+    // values that depend on a width still to be inferred.
+    {"%z = firrtl.constant 0 : !firrtl.UInt<8>\n"
+     "%r = firrtl.add %u8, %z : (!firrtl.UInt<8>, !firrtl.UInt<8>) -> "
+     "!firrtl.UInt<9>",
+     ""},
+    {"%z = firrtl.constant 0 : !firrtl.UInt<8>\n"
+     "%r = firrtl.mul %u8, %z : (!firrtl.UInt<8>, !firrtl.UInt<8>) -> "
+     "!firrtl.UInt<16>",
+     ""},
+    {"%r = firrtl.sub %u8, %u8 : (!firrtl.UInt<8>, !firrtl.UInt<8>) -> "
+     "!firrtl.UInt<9>",
+     ""},
+    {"%a = firrtl.constant 5 : !firrtl.UInt\n"
+     "%r = firrtl.add %a, %a : (!firrtl.UInt, !firrtl.UInt) -> !firrtl.UInt",
+     ""},
+    {"%z = firrtl.constant 0 : !firrtl.UInt\n"
+     "%r = firrtl.and %u, %z : (!firrtl.UInt, !firrtl.UInt) -> !firrtl.UInt",
+     ""},
+    {"%a = firrtl.constant 1 : !firrtl.UInt\n"
+     "%r = firrtl.andr %a : (!firrtl.UInt) -> !firrtl.UInt<1>",
+     ""},
+    {"%a = firrtl.constant 1 : !firrtl.UInt\n"
+     "%r = firrtl.head %a, 1 : (!firrtl.UInt) -> !firrtl.UInt<1>",
+     ""},
+    {"%a = firrtl.constant 1 : !firrtl.UInt\n"
+     "%r = firrtl.asClock %a : (!firrtl.UInt) -> !firrtl.Clock",
+     ""},
+    {"%r = firrtl.shr %u8, 1 : (!firrtl.UInt<8>) -> !firrtl.UInt<7>", ""},
+    {"%r = firrtl.eq %u8, %u4 : (!firrtl.UInt<8>, !firrtl.UInt<4>) -> "
+     "!firrtl.UInt<1>",
+     ""},
+
+    // Constants fold to their value.
+    {"%r = firrtl.constant 5 : !firrtl.UInt", "5 : ui3"},
+    {"%r = firrtl.constant -1 : !firrtl.SInt<4>", "-1 : si4"},
+    {"%r = firrtl.specialconstant true : !firrtl.AsyncReset", "true"},
+    {"%r = firrtl.aggregateconstant [1, [0, -2]] : !firrtl.Bundle<a: "
+     "UInt<1>, b: Vec<2, SInt<3>>>",
+     "[1 : ui1, [0 : si3, -2 : si3]]"},
+    {"%r = firrtl.invalidvalue : !firrtl.UInt<8>", ""},
+};
+
+class PrimitiveFold : public ::testing::Test {
+protected:
+  PrimitiveFold() { ctx.loadDialect<FIRRTLDialect>(); }
+
+  OwningOpRef<ModuleOp> parseBody(StringRef body) {
+    std::string text = std::string("firrtl.circuit \"T\" {\n"
+                                   "firrtl.module @T(") +
+                       ports + ") {\n" + body.str() + "\n}\n}\n";
+    return parseSourceString<ModuleOp>(text, ParserConfig(&ctx));
+  }
+
+  MLIRContext ctx;
+};
+
+TEST_F(PrimitiveFold, FoldTable) {
+  for (const auto &c : cases) {
+    auto module = parseBody(c.body);
+    ASSERT_TRUE(module) << c.body;
+    FModuleOp fmodule;
+    module->walk([&](FModuleOp m) { fmodule = m; });
+    Operation *op = &fmodule.getBodyBlock()->back();
+
+    SmallVector<Attribute> constants;
+    for (Value operand : op->getOperands()) {
+      Attribute attr;
+      matchPattern(operand, m_Constant(&attr));
+      constants.push_back(attr);
+    }
+    SmallVector<OpFoldResult> results;
+    bool folded = succeeded(op->fold(constants, results));
+    StringRef expected = c.expected;
+    if (expected.empty()) {
+      EXPECT_FALSE(folded) << c.body;
+      continue;
+    }
+    ASSERT_TRUE(folded) << c.body;
+    ASSERT_EQ(results.size(), 1u);
+
+    if (expected.consume_front("operand ")) {
+      unsigned index = std::stoi(expected.str());
+      EXPECT_EQ(dyn_cast<Value>(results[0]), op->getOperand(index)) << c.body;
+      continue;
+    }
+    if (expected.consume_front("%")) {
+      auto arg = dyn_cast_or_null<BlockArgument>(dyn_cast<Value>(results[0]));
+      ASSERT_TRUE(arg) << c.body;
+      EXPECT_EQ(fmodule.getPortName(arg.getArgNumber()), expected) << c.body;
+      continue;
+    }
+    auto attr = dyn_cast<Attribute>(results[0]);
+    ASSERT_TRUE(attr) << c.body;
+    EXPECT_EQ(str(attr), c.expected) << c.body;
+
+    // Every folded attribute materializes into a valid constant of the
+    // result type that folds back to the same attribute.
+    OpBuilder builder(op);
+    Type type = op->getResult(0).getType();
+    Operation *constant = ctx.getLoadedDialect<FIRRTLDialect>()
+                              ->materializeConstant(builder, attr, type,
+                                                    op->getLoc());
+    ASSERT_TRUE(constant) << c.body;
+    EXPECT_EQ(constant->getResult(0).getType(), type) << c.body;
+    EXPECT_TRUE(succeeded(verify(constant))) << c.body;
+    SmallVector<OpFoldResult> again;
+    ASSERT_TRUE(succeeded(constant->fold({}, again)));
+    EXPECT_EQ(dyn_cast<Attribute>(again[0]), attr) << c.body;
+  }
+}
+
+/// Materialization of each attribute kind for each type kind.
+TEST_F(PrimitiveFold, MaterializeConstant) {
+  struct Case {
+    const char *attr;
+    const char *type;
+    const char *expected; // printed op, or "" for none
+  };
+  const Case cases[] = {
+      {"5 : ui8", "!firrtl.UInt<8>", "firrtl.constant 5 : !firrtl.UInt<8>"},
+      {"300 : ui9", "!firrtl.UInt<8>",
+       "firrtl.constant 44 : !firrtl.UInt<8>"},
+      {"-1 : si4", "!firrtl.SInt<8>", "firrtl.constant -1 : !firrtl.SInt<8>"},
+      {"2 : ui2", "!firrtl.SInt<4>", "firrtl.constant -2 : !firrtl.SInt<4>"},
+      {"5 : ui3", "!firrtl.UInt", "firrtl.constant 5 : !firrtl.UInt"},
+      {"7 : i64", "!firrtl.const.UInt<3>",
+       "firrtl.constant 7 : !firrtl.const.UInt<3>"},
+      {"true", "!firrtl.UInt<1>", "firrtl.constant 1 : !firrtl.UInt<1>"},
+      {"true", "!firrtl.Clock", "firrtl.specialconstant true : !firrtl.Clock"},
+      {"0 : ui1", "!firrtl.AsyncReset",
+       "firrtl.specialconstant false : !firrtl.AsyncReset"},
+      {"1 : ui1", "!firrtl.Reset",
+       "firrtl.specialconstant true : !firrtl.Reset"},
+      {"[1 : ui1, [2 : ui2, true]]",
+       "!firrtl.Bundle<a: UInt<1>, b: Bundle<c: UInt<2>, d: Clock>>",
+       "firrtl.aggregateconstant [1, [2, true]] : !firrtl.Bundle<a: UInt<1>, "
+       "b: Bundle<c: UInt<2>, d: Clock>>"},
+      {"[1 : ui1]", "!firrtl.Vec<2, UInt<1>>", ""},
+      {"[1 : ui1]", "!firrtl.UInt<1>", ""},
+      {"5 : ui8", "!firrtl.Vec<1, UInt<8>>", ""},
+      {"\"x\"", "!firrtl.UInt<8>", ""},
+      {"5 : ui8", "!firrtl.Analog<8>", ""},
+      {"5 : ui8", "!firrtl.Alias<W = UInt<8>>", ""},
+  };
+  OpBuilder builder(&ctx);
+  auto *dialect = ctx.getLoadedDialect<FIRRTLDialect>();
+  for (const auto &c : cases) {
+    Attribute attr = parseAttribute(c.attr, &ctx);
+    Type type = parseType(c.type, &ctx);
+    ASSERT_TRUE(attr && type) << c.attr << " " << c.type;
+    Operation *op =
+        dialect->materializeConstant(builder, attr, type, UnknownLoc::get(&ctx));
+    if (!*c.expected) {
+      EXPECT_FALSE(op) << c.attr << " " << c.type;
+      if (op)
+        op->destroy();
+      continue;
+    }
+    ASSERT_TRUE(op) << c.attr << " " << c.type;
+    EXPECT_TRUE(succeeded(verify(op)));
+    EXPECT_NE(str(op).find(c.expected), std::string::npos) << str(op);
+    op->destroy();
+  }
+}
+
+/// createOrFold replaces a folded op with an existing value or a new
+/// constant, for every kind of folded result.
+TEST_F(PrimitiveFold, CreateOrFold) {
+  auto module = parseBody("%k = firrtl.constant 165 : !firrtl.UInt<8>\n"
+                          "%b = firrtl.constant 1 : !firrtl.UInt<1>\n"
+                          "%v = firrtl.aggregateconstant [1, 2] : "
+                          "!firrtl.Vec<2, UInt<2>>");
+  ASSERT_TRUE(module);
+  FModuleOp fmodule;
+  module->walk([&](FModuleOp m) { fmodule = m; });
+  auto *body = fmodule.getBodyBlock();
+  SmallVector<Operation *> ops;
+  for (auto &op : *body)
+    ops.push_back(&op);
+  Value k = ops[0]->getResult(0), b = ops[1]->getResult(0),
+        v = ops[2]->getResult(0);
+  Value u8 = fmodule.getArgument(0), u4 = fmodule.getArgument(1);
+  auto builder = OpBuilder::atBlockEnd(body);
+  auto loc = builder.getUnknownLoc();
+
+  // The tail of a constant is a new constant.
+  Value tail = builder.createOrFold<TailPrimOp>(loc, k, 4u);
+  auto tailConst = tail.getDefiningOp<ConstantOp>();
+  ASSERT_TRUE(tailConst);
+  EXPECT_EQ(tailConst.getValue(), APSInt(APInt(4, 5), true));
+  EXPECT_EQ(tail.getType(), UIntType::get(&ctx, 4));
+
+  // An identity returns the existing value and creates nothing.
+  size_t before = body->getOperations().size();
+  EXPECT_EQ(builder.createOrFold<PadPrimOp>(loc, u8, 8u), u8);
+  EXPECT_EQ(body->getOperations().size(), before);
+
+  // Clock results become special constants, vectors aggregate constants.
+  Value clock = builder.createOrFold<AsClockPrimOp>(loc, b);
+  auto special = clock.getDefiningOp<SpecialConstantOp>();
+  ASSERT_TRUE(special);
+  EXPECT_TRUE(special.getValue());
+  Value vector = builder.createOrFold<ElementwiseAndPrimOp>(loc, v, v);
+  auto aggregate = vector.getDefiningOp<AggregateConstantOp>();
+  ASSERT_TRUE(aggregate);
+  EXPECT_EQ(str(aggregate.getFields()), "[1 : ui2, 2 : ui2]");
+
+  // Without constants the op itself is created.
+  Value add = builder.createOrFold<AddPrimOp>(loc, u8, u4);
+  EXPECT_TRUE(add.getDefiningOp<AddPrimOp>());
+  EXPECT_TRUE(succeeded(verify(*module)));
+}
+
+TEST_F(PrimitiveFold, AggregateConstantFieldIDs) {
+  auto module = parseBody(
+      "%r = firrtl.aggregateconstant [1, [[0, 2], [3, 1]], true] : "
+      "!firrtl.Bundle<a: UInt<1>, b: Vec<2, Bundle<c: UInt<2>, d: UInt<2>>>, "
+      "e: Clock>");
+  ASSERT_TRUE(module);
+  AggregateConstantOp op;
+  module->walk([&](AggregateConstantOp o) { op = o; });
+  // Field IDs: a 1, b 2, b[0] 3, b[0].c 4, b[0].d 5, b[1] 6, b[1].c 7,
+  // b[1].d 8, e 9.
+  EXPECT_EQ(op.getAttributeFromFieldID(0), op.getFields());
+  EXPECT_EQ(str(op.getAttributeFromFieldID(1)), "1 : ui1");
+  EXPECT_EQ(str(op.getAttributeFromFieldID(2)),
+            "[[0 : ui2, 2 : ui2], [3 : ui2, 1 : ui2]]");
+  EXPECT_EQ(str(op.getAttributeFromFieldID(3)), "[0 : ui2, 2 : ui2]");
+  EXPECT_EQ(str(op.getAttributeFromFieldID(5)), "2 : ui2");
+  EXPECT_EQ(str(op.getAttributeFromFieldID(7)), "3 : ui2");
+  EXPECT_EQ(str(op.getAttributeFromFieldID(9)), "true");
+}
+
+} // namespace
