@@ -223,7 +223,7 @@ void InferenceMapping::reportMissing(FieldRef ref) {
   if (failed || !currentOp)
     return;
   failed = true;
-  auto diag = currentOp->emitError();
+  auto diag = currentOp->emitOpError();
   for (auto &operand : currentOp->getOpOperands())
     if (operand.get() == ref.getValue()) {
       diag << "width of operand #" << operand.getOperandNumber()
@@ -578,7 +578,7 @@ LogicalResult InferenceMapping::mapOperation(mlir::Operation *op) {
           })
           .Case<RWProbeOp>([&](auto op) { return mapRWProbe(op); })
           .Default([&](mlir::Operation *op) {
-            op->emitError("not supported in width inference");
+            op->emitOpError("not supported in width inference");
             return failure();
           });
 
@@ -598,7 +598,7 @@ LogicalResult InferenceMapping::mapOperation(mlir::Operation *op) {
 LogicalResult InferenceMapping::mapInstance(InstanceOp op) {
   auto *referenced = symbolTable.lookup(op.getModuleNameAttr().getAttr());
   if (!referenced) {
-    op.emitError("instantiates module `")
+    op.emitOpError("instantiates module `")
         << op.getModuleName()
         << "`, which does not exist, with ports of uninferred width";
     return failure();
@@ -642,7 +642,7 @@ LogicalResult InferenceMapping::mapMemory(MemOp op) {
     if (!llvm::isa<RefType>(op->getResult(i).getType()))
       sharedPort = i;
   if (!sharedPort) {
-    op.emitError("has only debug ports, whose data width width inference "
+    op.emitOpError("has only debug ports, whose data width width inference "
                  "cannot take from a port");
     return failure();
   }

@@ -213,19 +213,15 @@ void ConstraintSolver::analyzeBoundGraph() {
         auto &info = nodeInfo[c];
         if (info.scc == scc || !info.cyclic || info.hasBound)
           continue;
-        llvm::DenseSet<Expr *> seen;
-        activeSeen = &seen;
-        checkNode(nullptr, c, seen, nullptr, 1);
-        activeSeen = nullptr;
+        scratchSeen.clear();
+        checkNode(nullptr, c, scratchSeen, nullptr, 1);
       }
     }
     if (cyclic)
       return;
     auto *m = members.front();
-    llvm::DenseSet<Expr *> seen;
-    activeSeen = &seen;
-    checkNode(nullptr, m, seen, nullptr, 1);
-    activeSeen = nullptr;
+    scratchSeen.clear();
+    checkNode(nullptr, m, scratchSeen, nullptr, 1);
     auto &info = nodeInfo[m];
     bool noteFree = info.bound.isSatisfiable();
     children.clear();
@@ -295,9 +291,7 @@ LinearBound ConstraintSolver::checkCycles(VarExpr *target, Expr *e,
   seenPerScc.clear();
   for (auto *s : seen)
     insertSeen(s);
-  activeSeen = &seen;
   auto result = checkNode(target, e, seen, report, depth);
-  activeSeen = nullptr;
   seenPerScc.clear();
   return result;
 }
@@ -625,7 +619,7 @@ mlir::LogicalResult ConstraintSolver::solveAll() {
       mlir::Value value = ref.getValue();
       std::optional<mlir::InFlightDiagnostic> diag;
       if (auto *op = value.getDefiningOp())
-        diag.emplace(op->emitError("is constrained to be wider than itself"));
+        diag.emplace(op->emitOpError("is constrained to be wider than itself"));
       else
         diag.emplace(mlir::emitError(value.getLoc(), "value ")
                      << "is constrained to be wider than itself");

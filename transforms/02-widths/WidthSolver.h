@@ -225,8 +225,9 @@ private:
 
   FieldRef contextRef;
   std::optional<mlir::Location> contextLoc;
-  llvm::DenseMap<Expr *, llvm::SetVector<FieldRef>> originRefs;
-  llvm::DenseMap<Expr *, llvm::SetVector<mlir::Location>> originLocs;
+  // Most nodes have a single origin; small sets avoid an allocation each.
+  llvm::DenseMap<Expr *, llvm::SmallSetVector<FieldRef, 2>> originRefs;
+  llvm::DenseMap<Expr *, llvm::SmallSetVector<mlir::Location, 2>> originLocs;
 
   /// Per node of the lower-bound graph: its strongly connected component,
   /// whether the component is a cycle, and its bound when that bound is the
@@ -242,7 +243,8 @@ private:
   llvm::DenseMap<Expr *, NodeInfo> nodeInfo;
   /// Members of each cyclic component currently in the `seen` set.
   llvm::DenseMap<unsigned, unsigned> seenPerScc;
-  llvm::DenseSet<Expr *> *activeSeen = nullptr;
+  /// A reusable set for the bounds computed while analysing the graph.
+  llvm::DenseSet<Expr *> scratchSeen;
 
   std::vector<Frame> stack;
 };
