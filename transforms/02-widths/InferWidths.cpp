@@ -642,8 +642,8 @@ LogicalResult InferenceMapping::mapMemory(MemOp op) {
     if (!llvm::isa<RefType>(op->getResult(i).getType()))
       sharedPort = i;
   if (!sharedPort) {
-    op.emitOpError("has only debug ports, whose data width width inference "
-                 "cannot take from a port");
+    op.emitOpError("has only debug ports, so width inference has no port "
+                   "to take the data width from");
     return failure();
   }
 
