@@ -4,6 +4,7 @@
 
 #include "mlir/IR/BuiltinOps.h"
 #include "mlir/IR/MLIRContext.h"
+#include "mlir/IR/Verifier.h"
 #include "mlir/Parser/Parser.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
 #include "norvex/Dialect/HW/HWDialect.h"
@@ -271,4 +272,71 @@ TEST_F(ExpressionFold, IntegerPropertiesAreAlwaysSigned) {
   EXPECT_EQ(minus3.getValue().getSExtValue(), -3);
   auto four = cast<FIntegerConstantOp>(ops[1]).getValueAttr();
   EXPECT_EQ(four.getType(), IntegerType::get(&ctx, 4, IntegerType::Signed));
+}
+
+TEST_F(ExpressionFold, PropertyConstantsAreMaterialized) {
+  module = ModuleOp::create(builder.getUnknownLoc());
+  builder.setInsertionPointToEnd(module->getBody());
+  auto *dialect = ctx.getLoadedDialect<FIRRTLDialect>();
+  auto loc = builder.getUnknownLoc();
+  auto materialize = [&](Attribute value, Type type) {
+    return dialect->materializeConstant(builder, value, type, loc);
+  };
+  auto *string = materialize(builder.getStringAttr("s"), StringType::get(&ctx));
+  ASSERT_TRUE(isa_and_nonnull<StringConstantOp>(string));
+  EXPECT_EQ(cast<StringConstantOp>(string).getValue(), "s");
+  auto *integer = materialize(builder.getI64IntegerAttr(-7),
+                              FIntegerType::get(&ctx));
+  ASSERT_TRUE(isa_and_nonnull<FIntegerConstantOp>(integer));
+  // A signless value is read as signed.
+  EXPECT_EQ(cast<FIntegerConstantOp>(integer).getValueAttr(),
+            IntegerAttr::get(IntegerType::get(&ctx, 64, IntegerType::Signed),
+                             -7));
+  auto *boolean = materialize(builder.getBoolAttr(true), BoolType::get(&ctx));
+  ASSERT_TRUE(isa_and_nonnull<BoolConstantOp>(boolean));
+  EXPECT_TRUE(cast<BoolConstantOp>(boolean).getValue());
+  // A single-precision value is stored as a double.
+  auto *real = materialize(builder.getF32FloatAttr(0.5f), DoubleType::get(&ctx));
+  ASSERT_TRUE(isa_and_nonnull<DoubleConstantOp>(real));
+  EXPECT_EQ(cast<DoubleConstantOp>(real).getValue().convertToDouble(), 0.5);
+  EXPECT_TRUE(succeeded(verify(*module)));
+  // Mismatched pairs are not materialized.
+  EXPECT_FALSE(materialize(builder.getStringAttr("s"), BoolType::get(&ctx)));
+  EXPECT_FALSE(materialize(builder.getBoolAttr(true), StringType::get(&ctx)));
+  EXPECT_FALSE(materialize(builder.getF64FloatAttr(1.0), FIntegerType::get(&ctx)));
+}
+
+//===----------------------------------------------------------------------===//
+// Effects: expressions may be removed when unused, statements never.
+//===----------------------------------------------------------------------===//
+
+TEST_F(ExpressionFold, ExpressionsArePureStatementsAreNot) {
+  parseBody(
+      "input %clk: !firrtl.Clock, input %en: !firrtl.UInt<1>, input %a: "
+      "!firrtl.UInt<8>, input %b: !firrtl.Bool",
+      // Expressions.
+      "%0 = firrtl.ref.send %a : (!firrtl.UInt<8>) -> !firrtl.Probe<UInt<8>>\n"
+      "%1 = firrtl.verbatim.expr \"x\" : () -> !firrtl.UInt<1>\n"
+      "%2 = firrtl.int.ltl.delay %en, 1 : (!firrtl.UInt<1>) -> "
+      "!firrtl.UInt<1>\n"
+      "%3, %4 = firrtl.int.plusargs.value \"V=%d\" : !firrtl.UInt<8>\n"
+      "%5 = firrtl.string \"s\"\n"
+      "%6 = firrtl.time : !firrtl.FString\n"
+      // Statements and intrinsics whose meaning is not known.
+      "firrtl.property_assert %b, \"m\" : !firrtl.Bool\n"
+      "firrtl.int.verif.assert %en : !firrtl.UInt<1>\n"
+      "firrtl.int.unclockedassume %en, %en, \"m\"() : !firrtl.UInt<1>, "
+      "!firrtl.UInt<1>\n"
+      "firrtl.int.fpgaprobe %clk, %a : !firrtl.Clock, !firrtl.UInt<8>\n"
+      "%7 = firrtl.int.generic \"demo\" %a : (!firrtl.UInt<8>) -> "
+      "!firrtl.UInt<8>\n"
+      "%8 = firrtl.int.dpi.call \"f\"(%a) : (!firrtl.UInt<8>) -> "
+      "!firrtl.UInt<8>\n"
+      "firrtl.int.view \"v\", #firrtl.augmented_bundle<{}>, %a : "
+      "!firrtl.UInt<8>");
+  ASSERT_EQ(ops.size(), 13u);
+  for (Operation *op : ArrayRef(ops).take_front(6))
+    EXPECT_TRUE(isMemoryEffectFree(op)) << op->getName().getStringRef().str();
+  for (Operation *op : ArrayRef(ops).drop_front(6))
+    EXPECT_FALSE(isMemoryEffectFree(op)) << op->getName().getStringRef().str();
 }

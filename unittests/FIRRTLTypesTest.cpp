@@ -188,6 +188,48 @@ TEST_F(FIRRTLTypes, FieldIDsOfOtherKinds) {
   EXPECT_EQ(getIndexForFieldID(cls, 1), 0u);
 }
 
+TEST_F(FIRRTLTypes, SubTypesAndProjectionOfEveryAggregateKind) {
+  // Open aggregates, classes and left-hand-side types answer the derived
+  // queries from their own numbering and child types.
+  using namespace hw::FieldIdImpl;
+  struct Case {
+    StringRef type;
+    uint64_t fieldID;
+    StringRef subType;
+    uint64_t subID;
+    uint64_t child;   // projected onto this child...
+    bool inChild;     // ...which holds `fieldID` or not
+    uint64_t childID; // the field ID within the child, when it holds it
+  } cases[] = {
+      // a = 1 (a Probe of two elements: 1..3), b = 4.
+      {"!firrtl.OpenBundle<a: Probe<Vec<2, UInt<1>>>, b: UInt<1>>", 3,
+       "!firrtl.Probe<Vec<2, UInt<1>>>", 2, 0, true, 2},
+      {"!firrtl.OpenBundle<a: Probe<Vec<2, UInt<1>>>, b: UInt<1>>", 4,
+       "!firrtl.UInt<1>", 0, 0, false, 0},
+      // Elements of three IDs each: element 1 is 4..6.
+      {"!firrtl.OpenVec<2, OpenBundle<p: Probe<UInt<1>>, q: UInt<1>>>", 5,
+       "!firrtl.OpenBundle<p: Probe<UInt<1>>, q: UInt<1>>", 1, 1, true, 1},
+      {"!firrtl.OpenVec<2, OpenBundle<p: Probe<UInt<1>>, q: UInt<1>>>", 5,
+       "!firrtl.OpenBundle<p: Probe<UInt<1>>, q: UInt<1>>", 1, 0, false, 0},
+      {"!firrtl.Class<@C(input a: String, output b: Integer)>", 2,
+       "!firrtl.Integer", 0, 1, true, 0},
+      // Elements of two IDs each: element 1 is 3..4.
+      {"!firrtl.LHS<Vec<2, Bundle<x: UInt<1>>>>", 4,
+       "!firrtl.LHS<Bundle<x: UInt<1>>>", 1, 1, true, 1},
+  };
+  for (auto &c : cases) {
+    auto type = parse(c.type);
+    EXPECT_EQ(getSubTypeByFieldID(type, c.fieldID),
+              std::make_pair(parse(c.subType), c.subID))
+        << c.type.str() << " @" << c.fieldID;
+    auto [childID, inChild] = projectToChildFieldID(type, c.fieldID, c.child);
+    EXPECT_EQ(inChild, c.inChild) << c.type.str() << " @" << c.fieldID;
+    if (c.inChild) {
+      EXPECT_EQ(childID, c.childID) << c.type.str() << " @" << c.fieldID;
+    }
+  }
+}
+
 TEST_F(FIRRTLTypes, WalkGroundTypesVisitsLeavesInOrder) {
   // a = 1, b = 2 {c = 3, d = 4}, e = 5 {6, 7}; the enum is a single leaf.
   auto type = parseAs<FIRRTLType>(

@@ -34,7 +34,8 @@ std::string str(Operation *op) {
 constexpr const char *ports =
     "input %u8: !firrtl.UInt<8>, input %u4: !firrtl.UInt<4>, "
     "input %s4: !firrtl.SInt<4>, input %u: !firrtl.UInt, "
-    "input %sel: !firrtl.UInt<1>, input %c8: !firrtl.const.UInt<8>";
+    "input %sel: !firrtl.UInt<1>, input %c8: !firrtl.const.UInt<8>, "
+    "input %k8: !firrtl.Bundle<a: SInt<8>, c: Clock>";
 
 /// A module body whose last op is folded, and the expected fold: an
 /// attribute as printed, "operand N" for that operand of the op, or "" for
@@ -103,7 +104,7 @@ const FoldCase cases[] = {
      "%b = firrtl.constant 10 : !firrtl.UInt<4>\n"
      "%r = firrtl.xor %a, %b : (!firrtl.UInt<4>, !firrtl.UInt<4>) -> "
      "!firrtl.UInt<4>",
-     "5 : ui4"},
+     "6 : ui4"},
     {"%a = firrtl.constant -1 : !firrtl.SInt<4>\n"
      "%b = firrtl.constant 1 : !firrtl.SInt<4>\n"
      "%r = firrtl.lt %a, %b : (!firrtl.SInt<4>, !firrtl.SInt<4>) -> "
@@ -279,6 +280,17 @@ const FoldCase cases[] = {
     {"%r = firrtl.or %u8, %u8 : (!firrtl.UInt<8>, !firrtl.UInt<8>) -> "
      "!firrtl.UInt<8>",
      "operand 0"},
+    // A zero operand returns the other one even while widths are unknown.
+    {"%z = firrtl.constant 0 : !firrtl.UInt<1>\n"
+     "%r = firrtl.or %u, %z : (!firrtl.UInt, !firrtl.UInt<1>) -> "
+     "!firrtl.UInt",
+     "operand 0"},
+    {"%z = firrtl.constant 0 : !firrtl.UInt\n"
+     "%r = firrtl.xor %z, %u : (!firrtl.UInt, !firrtl.UInt) -> !firrtl.UInt",
+     "operand 1"},
+    {"%o = firrtl.constant 1 : !firrtl.UInt\n"
+     "%r = firrtl.and %u, %o : (!firrtl.UInt, !firrtl.UInt) -> !firrtl.UInt",
+     ""},
     {"%z = firrtl.constant 0 : !firrtl.UInt<8>\n"
      "%r = firrtl.xor %z, %u8 : (!firrtl.UInt<8>, !firrtl.UInt<8>) -> "
      "!firrtl.UInt<8>",
@@ -317,6 +329,13 @@ const FoldCase cases[] = {
      "%r = firrtl.mux %one, %k, %s4 : (!firrtl.UInt<1>, !firrtl.SInt<3>, "
      "!firrtl.SInt<4>) -> !firrtl.SInt<4>",
      "-3 : si4"},
+    {"%one = firrtl.constant 1 : !firrtl.UInt<1>\n"
+     "%k = firrtl.aggregateconstant [-1, true] : !firrtl.Bundle<a: SInt<2>, "
+     "c: Clock>\n"
+     "%r = firrtl.mux %one, %k, %k8 : (!firrtl.UInt<1>, !firrtl.Bundle<a: "
+     "SInt<2>, c: Clock>, !firrtl.Bundle<a: SInt<8>, c: Clock>) -> "
+     "!firrtl.Bundle<a: SInt<8>, c: Clock>",
+     "[-1 : si8, true]"},
     {"%one = firrtl.constant 1 : !firrtl.UInt<1>\n"
      "%r = firrtl.mux %one, %u4, %u8 : (!firrtl.UInt<1>, !firrtl.UInt<4>, "
      "!firrtl.UInt<8>) -> !firrtl.UInt<8>",
@@ -511,6 +530,15 @@ TEST_F(PrimitiveFold, MaterializeConstant) {
       {"\"x\"", "!firrtl.UInt<8>", ""},
       {"5 : ui8", "!firrtl.Analog<8>", ""},
       {"5 : ui8", "!firrtl.Alias<W = UInt<8>>", ""},
+      // Property constants.
+      {"\"x\"", "!firrtl.String", "firrtl.string \"x\""},
+      {"\"x\"", "!firrtl.Bool", ""},
+      {"5 : ui8", "!firrtl.Integer", "firrtl.integer 5"},
+      {"-3 : si64", "!firrtl.Integer", "firrtl.integer -3"},
+      {"true", "!firrtl.Bool", "firrtl.bool true"},
+      {"1.5 : f64", "!firrtl.Double", "firrtl.double 1.5"},
+      {"1.5 : f32", "!firrtl.Double", "firrtl.double 1.5"},
+      {"1.5 : f64", "!firrtl.Integer", ""},
   };
   OpBuilder builder(&ctx);
   auto *dialect = ctx.getLoadedDialect<FIRRTLDialect>();
@@ -544,11 +572,11 @@ TEST_F(PrimitiveFold, CreateOrFold) {
   FModuleOp fmodule;
   module->walk([&](FModuleOp m) { fmodule = m; });
   auto *body = fmodule.getBodyBlock();
-  SmallVector<Operation *> ops;
-  for (auto &op : *body)
-    ops.push_back(&op);
-  Value k = ops[0]->getResult(0), b = ops[1]->getResult(0),
-        v = ops[2]->getResult(0);
+  ASSERT_EQ(body->getOperations().size(), 3u);
+  auto it = body->begin();
+  Value k = (it++)->getResult(0);
+  Value b = (it++)->getResult(0);
+  Value v = it->getResult(0);
   Value u8 = fmodule.getArgument(0), u4 = fmodule.getArgument(1);
   auto builder = OpBuilder::atBlockEnd(body);
   auto loc = builder.getUnknownLoc();

@@ -1,12 +1,14 @@
 //===- CHIRRTLOps.cpp - CHIRRTL memories and ports ------------------------===//
 
 #include "norvex/Dialect/FIRRTL/CHIRRTLOps.h"
+#include "FIRRTLOpsCommon.h"
 #include "mlir/IR/OpImplementation.h"
 
 using namespace mlir;
 using namespace norvex;
 using namespace norvex::firrtl;
 using namespace norvex::chirrtl;
+using namespace norvex::firrtl::detail;
 
 //===----------------------------------------------------------------------===//
 // Shared syntax: `"name" [droppable] [ruw <kind>] [sym ...] [annotations [...]]
@@ -15,16 +17,9 @@ using namespace norvex::chirrtl;
 
 static ParseResult parseMemory(OpAsmParser &parser, OperationState &result,
                                bool hasRUW) {
-  auto &builder = parser.getBuilder();
   auto *ctx = parser.getContext();
-  std::string name;
-  if (parser.parseString(&name))
+  if (parseDeclName(parser, result) || parseNameKindClause(parser, result))
     return failure();
-  result.addAttribute("name", builder.getStringAttr(name));
-  auto kind = succeeded(parser.parseOptionalKeyword("droppable"))
-                  ? NameKindEnum::DroppableName
-                  : NameKindEnum::InterestingName;
-  result.addAttribute("nameKind", NameKindEnumAttr::get(ctx, kind));
   if (hasRUW) {
     StringRef ruwText;
     auto loc = parser.getCurrentLocation();
@@ -36,31 +31,11 @@ static ParseResult parseMemory(OpAsmParser &parser, OperationState &result,
              << ruwText << "'";
     result.addAttribute("ruw", RUWBehaviorAttr::get(ctx, *ruw));
   }
-  if (succeeded(parser.parseOptionalKeyword("sym"))) {
-    hw::InnerSymAttr sym;
-    if (hw::parseInnerSym(parser, sym))
-      return failure();
-    result.addAttribute("inner_sym", sym);
-  }
-  ArrayAttr annotations = builder.getArrayAttr({});
-  if (succeeded(parser.parseOptionalKeyword("annotations")) &&
-      parser.parseAttribute(annotations))
-    return failure();
-  result.addAttribute("annotations", annotations);
-  if (succeeded(parser.parseOptionalKeyword("init"))) {
-    Attribute init;
-    if (parser.parseAttribute(init))
-      return failure();
-    result.addAttribute("init", init);
-  }
-  if (succeeded(parser.parseOptionalKeyword("prefix"))) {
-    std::string prefix;
-    if (parser.parseString(&prefix))
-      return failure();
-    result.addAttribute("prefix", builder.getStringAttr(prefix));
-  }
   Type type;
-  if (parser.parseOptionalAttrDict(result.attributes) ||
+  if (parseSymClause(parser, result) ||
+      parseAnnotationsClause(parser, result) ||
+      parseMemInitClauses(parser, result) ||
+      parser.parseOptionalAttrDict(result.attributes) ||
       parser.parseColonType(type))
     return failure();
   result.addTypes(type);
@@ -68,31 +43,13 @@ static ParseResult parseMemory(OpAsmParser &parser, OperationState &result,
 }
 
 static void printMemory(OpAsmPrinter &p, Operation *op) {
-  p << ' ';
-  p.printString(op->getAttrOfType<StringAttr>("name").getValue());
-  auto kind = op->getAttrOfType<NameKindEnumAttr>("nameKind");
-  if (kind && kind.getValue() == NameKindEnum::DroppableName)
-    p << " droppable";
+  printDeclHead(p, op);
+  printNameKindClause(p, op);
   if (auto ruw = op->getAttrOfType<RUWBehaviorAttr>("ruw"))
     p << " ruw " << stringifyRUWBehavior(ruw.getValue());
-  if (auto sym = op->getAttrOfType<hw::InnerSymAttr>("inner_sym");
-      sym && !sym.empty()) {
-    p << " sym ";
-    hw::printInnerSym(p, sym);
-  }
-  if (auto annotations = op->getAttrOfType<ArrayAttr>("annotations");
-      annotations && !annotations.empty()) {
-    p << " annotations ";
-    p.printAttribute(annotations);
-  }
-  if (auto init = op->getAttr("init")) {
-    p << " init ";
-    p.printAttribute(init);
-  }
-  if (auto prefix = op->getAttrOfType<StringAttr>("prefix")) {
-    p << " prefix ";
-    p.printString(prefix.getValue());
-  }
+  printSymClause(p, op);
+  printAnnotationsClause(p, op);
+  printMemInitClauses(p, op);
   p.printOptionalAttrDict(op->getAttrs(),
                           {"name", "nameKind", "ruw", "inner_sym",
                            "annotations", "init", "prefix"});
@@ -106,13 +63,8 @@ static void buildMemory(OpBuilder &builder, OperationState &state,
                         MemoryInitAttr init) {
   state.addTypes(CMemoryType::get(elementType,
                                   numElements));
-  state.addAttribute("name", builder.getStringAttr(name));
-  state.addAttribute("nameKind",
-                     NameKindEnumAttr::get(builder.getContext(), nameKind));
-  state.addAttribute("annotations",
-                     annotations ? annotations : builder.getArrayAttr({}));
-  if (innerSym && !innerSym.empty())
-    state.addAttribute("inner_sym", innerSym);
+  buildDeclAttrs(builder, state, name, nameKind, annotations, innerSym,
+                 /*forceable=*/false);
   if (init)
     state.addAttribute("init", init);
 }

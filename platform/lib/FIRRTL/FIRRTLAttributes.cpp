@@ -47,36 +47,16 @@ SmallVector<Direction> direction::unpackAttribute(DenseBoolArrayAttr dirs) {
 
 Attribute MemoryInitAttr::parse(AsmParser &p, Type) {
   std::string filename;
-  bool isBinary = false, isInline = false;
-  if (p.parseLess() || p.parseString(&filename))
+  bool flags[2];
+  if (hw::parseStringWithFlags(p, filename, {"binary", "inline"}, flags))
     return {};
-  while (succeeded(p.parseOptionalComma())) {
-    StringRef flag;
-    auto loc = p.getCurrentLocation();
-    if (p.parseKeyword(&flag))
-      return {};
-    if (flag == "binary" && !isBinary)
-      isBinary = true;
-    else if (flag == "inline" && !isInline)
-      isInline = true;
-    else {
-      p.emitError(loc, "expected 'binary' or 'inline' once each");
-      return {};
-    }
-  }
-  if (p.parseGreater())
-    return {};
-  return MemoryInitAttr::get(p.getContext(), filename, isBinary, isInline);
+  return MemoryInitAttr::get(p.getContext(), filename, flags[0], flags[1]);
 }
 
 void MemoryInitAttr::print(AsmPrinter &p) const {
-  p << "<";
-  p.printString(getFilename().getValue());
-  if (getIsBinary())
-    p << ", binary";
-  if (getIsInline())
-    p << ", inline";
-  p << ">";
+  hw::printStringWithFlags(
+      p, getFilename().getValue(),
+      {{"binary", getIsBinary()}, {"inline", getIsInline()}});
 }
 
 //===----------------------------------------------------------------------===//

@@ -7,6 +7,7 @@
 //
 //===----------------------------------------------------------------------===//
 
+#include "FIRRTLOpsCommon.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLUtils.h"
 #include "mlir/IR/OpImplementation.h"
@@ -16,6 +17,7 @@
 using namespace mlir;
 using namespace norvex;
 using namespace norvex::firrtl;
+using namespace norvex::firrtl::detail;
 
 //===----------------------------------------------------------------------===//
 // Type constraints
@@ -77,7 +79,8 @@ enum DeclClause : unsigned {
 };
 } // namespace
 
-static ParseResult parseDeclName(OpAsmParser &parser, OperationState &result) {
+ParseResult firrtl::detail::parseDeclName(OpAsmParser &parser,
+                                          OperationState &result) {
   std::string name;
   if (parser.parseString(&name))
     return failure();
@@ -85,8 +88,8 @@ static ParseResult parseDeclName(OpAsmParser &parser, OperationState &result) {
   return success();
 }
 
-static ParseResult parseNameKindClause(OpAsmParser &parser,
-                                       OperationState &result) {
+ParseResult firrtl::detail::parseNameKindClause(OpAsmParser &parser,
+                                                OperationState &result) {
   auto kind = succeeded(parser.parseOptionalKeyword("droppable"))
                   ? NameKindEnum::DroppableName
                   : NameKindEnum::InterestingName;
@@ -104,8 +107,8 @@ static ParseResult parseForceableClause(OpAsmParser &parser,
   return success();
 }
 
-static ParseResult parseSymClause(OpAsmParser &parser,
-                                  OperationState &result) {
+ParseResult firrtl::detail::parseSymClause(OpAsmParser &parser,
+                                           OperationState &result) {
   if (failed(parser.parseOptionalKeyword("sym")))
     return success();
   hw::InnerSymAttr sym;
@@ -115,9 +118,9 @@ static ParseResult parseSymClause(OpAsmParser &parser,
   return success();
 }
 
-static ParseResult parseAnnotationsClause(OpAsmParser &parser,
-                                          OperationState &result,
-                                          StringRef attrName = "annotations") {
+ParseResult firrtl::detail::parseAnnotationsClause(OpAsmParser &parser,
+                                                   OperationState &result,
+                                                   StringRef attrName) {
   ArrayAttr annotations;
   if (succeeded(parser.parseOptionalKeyword("annotations"))) {
     if (parser.parseAttribute(annotations))
@@ -129,13 +132,13 @@ static ParseResult parseAnnotationsClause(OpAsmParser &parser,
   return success();
 }
 
-static void printNameKindClause(OpAsmPrinter &p, Operation *op) {
+void firrtl::detail::printNameKindClause(OpAsmPrinter &p, Operation *op) {
   auto kind = op->getAttrOfType<NameKindEnumAttr>("nameKind");
   if (kind && kind.getValue() == NameKindEnum::DroppableName)
     p << " droppable";
 }
 
-static void printSymClause(OpAsmPrinter &p, Operation *op) {
+void firrtl::detail::printSymClause(OpAsmPrinter &p, Operation *op) {
   auto sym = op->getAttrOfType<hw::InnerSymAttr>("inner_sym");
   if (!sym || sym.empty())
     return;
@@ -143,8 +146,8 @@ static void printSymClause(OpAsmPrinter &p, Operation *op) {
   hw::printInnerSym(p, sym);
 }
 
-static void printAnnotationsClause(OpAsmPrinter &p, Operation *op,
-                                   StringRef attrName = "annotations") {
+void firrtl::detail::printAnnotationsClause(OpAsmPrinter &p, Operation *op,
+                                            StringRef attrName) {
   auto annotations = op->getAttrOfType<ArrayAttr>(attrName);
   if (!annotations || annotations.empty())
     return;
@@ -152,8 +155,35 @@ static void printAnnotationsClause(OpAsmPrinter &p, Operation *op,
   p.printAttribute(annotations);
 }
 
-/// The name string right after the op name.
-static void printDeclHead(OpAsmPrinter &p, Operation *op) {
+ParseResult firrtl::detail::parseMemInitClauses(OpAsmParser &parser,
+                                                OperationState &result) {
+  if (succeeded(parser.parseOptionalKeyword("init"))) {
+    Attribute init;
+    if (parser.parseAttribute(init))
+      return failure();
+    result.addAttribute("init", init);
+  }
+  if (succeeded(parser.parseOptionalKeyword("prefix"))) {
+    std::string prefix;
+    if (parser.parseString(&prefix))
+      return failure();
+    result.addAttribute("prefix", parser.getBuilder().getStringAttr(prefix));
+  }
+  return success();
+}
+
+void firrtl::detail::printMemInitClauses(OpAsmPrinter &p, Operation *op) {
+  if (auto init = op->getAttr("init")) {
+    p << " init ";
+    p.printAttribute(init);
+  }
+  if (auto prefix = op->getAttrOfType<StringAttr>("prefix")) {
+    p << " prefix ";
+    p.printString(prefix.getValue());
+  }
+}
+
+void firrtl::detail::printDeclHead(OpAsmPrinter &p, Operation *op) {
   p << ' ';
   p.printString(op->getAttrOfType<StringAttr>("name").getValue());
 }
@@ -241,10 +271,10 @@ static LogicalResult verifyForceable(Operation *op, bool forceable, Value data,
   return success();
 }
 
-static void buildCommon(OpBuilder &builder, OperationState &state,
-                        StringRef name, NameKindEnum nameKind,
-                        ArrayAttr annotations, hw::InnerSymAttr innerSym,
-                        bool forceable) {
+void firrtl::detail::buildDeclAttrs(OpBuilder &builder, OperationState &state,
+                                    StringRef name, NameKindEnum nameKind,
+                                    ArrayAttr annotations,
+                                    hw::InnerSymAttr innerSym, bool forceable) {
   state.addAttribute("name", builder.getStringAttr(name));
   state.addAttribute("nameKind",
                      NameKindEnumAttr::get(builder.getContext(), nameKind));
@@ -271,7 +301,8 @@ void WireOp::build(OpBuilder &builder, OperationState &state, Type type,
                    hw::InnerSymAttr innerSym, bool forceable,
                    ValueRange domains) {
   state.addOperands(domains);
-  buildCommon(builder, state, name, nameKind, annotations, innerSym, forceable);
+  buildDeclAttrs(builder, state, name, nameKind, annotations, innerSym,
+                 forceable);
   addDataResults(state, type, forceable);
 }
 
@@ -329,7 +360,8 @@ void NodeOp::build(OpBuilder &builder, OperationState &state, Value input,
                    StringRef name, NameKindEnum nameKind, ArrayAttr annotations,
                    hw::InnerSymAttr innerSym, bool forceable) {
   state.addOperands(input);
-  buildCommon(builder, state, name, nameKind, annotations, innerSym, forceable);
+  buildDeclAttrs(builder, state, name, nameKind, annotations, innerSym,
+                 forceable);
   addDataResults(state, input.getType(), forceable);
 }
 
@@ -379,7 +411,8 @@ void RegOp::build(OpBuilder &builder, OperationState &state, Type type,
                   ArrayAttr annotations, hw::InnerSymAttr innerSym,
                   bool forceable) {
   state.addOperands(clockVal);
-  buildCommon(builder, state, name, nameKind, annotations, innerSym, forceable);
+  buildDeclAttrs(builder, state, name, nameKind, annotations, innerSym,
+                 forceable);
   addDataResults(state, type, forceable);
 }
 
@@ -445,7 +478,8 @@ void RegResetOp::build(OpBuilder &builder, OperationState &state, Type type,
                        ArrayAttr annotations, hw::InnerSymAttr innerSym,
                        bool forceable) {
   state.addOperands({clockVal, resetSignal, resetValue});
-  buildCommon(builder, state, name, nameKind, annotations, innerSym, forceable);
+  buildDeclAttrs(builder, state, name, nameKind, annotations, innerSym,
+                 forceable);
   addDataResults(state, type, forceable);
 }
 
@@ -711,7 +745,7 @@ void MemOp::build(OpBuilder &builder, OperationState &state,
                                   builder.getIntegerType(64, false), depth));
   state.addAttribute("ruw", RUWBehaviorAttr::get(ctx, ruw));
   state.addAttribute("portNames", builder.getArrayAttr(portNames));
-  buildCommon(builder, state, name, nameKind, annotations, innerSym, false);
+  buildDeclAttrs(builder, state, name, nameKind, annotations, innerSym, false);
   // Port annotations are one array per port, or empty when no port has any.
   if (!portAnnotations || llvm::all_of(portAnnotations, [](Attribute a) {
         return cast<ArrayAttr>(a).empty();
@@ -775,21 +809,11 @@ ParseResult MemOp::parse(OpAsmParser &parser, OperationState &result) {
     result.addTypes(type);
     return success();
   };
-  if (parser.parseCommaSeparatedList(OpAsmParser::Delimiter::Paren, parsePort))
+  if (parser.parseCommaSeparatedList(OpAsmParser::Delimiter::Paren,
+                                     parsePort) ||
+      parseMemInitClauses(parser, result))
     return failure();
 
-  if (succeeded(parser.parseOptionalKeyword("init"))) {
-    Attribute init;
-    if (parser.parseAttribute(init))
-      return failure();
-    result.addAttribute("init", init);
-  }
-  if (succeeded(parser.parseOptionalKeyword("prefix"))) {
-    std::string prefix;
-    if (parser.parseString(&prefix))
-      return failure();
-    result.addAttribute("prefix", builder.getStringAttr(prefix));
-  }
   if (parseSymClause(parser, result) || parseAnnotationsClause(parser, result) ||
       parser.parseOptionalAttrDict(result.attributes))
     return failure();
@@ -828,14 +852,7 @@ void MemOp::print(OpAsmPrinter &p) {
     }
   }
   p << ')';
-  if (auto init = getInitAttr()) {
-    p << " init ";
-    p.printAttribute(init);
-  }
-  if (auto prefix = getPrefixAttr()) {
-    p << " prefix ";
-    p.printString(prefix.getValue());
-  }
+  printMemInitClauses(p, *this);
   printSymClause(p, *this);
   printAnnotationsClause(p, *this);
   printDeclAttrDict(p, *this,

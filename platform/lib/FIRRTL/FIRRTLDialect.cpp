@@ -24,9 +24,22 @@ Operation *FIRRTLDialect::materializeConstant(OpBuilder &builder,
   if (auto *op = materializeHardwareConstant(builder, value, type, loc))
     return op;
 
-  // Property constants. Each pair: StringAttr + StringType, IntegerAttr +
-  // FIntegerType, BoolAttr + BoolType, FloatAttr + DoubleType.
-  // TODO: create the property constant ops here once they exist.
-
+  // Property constants.
+  if (auto string = dyn_cast<StringAttr>(value)) {
+    if (isa<StringType>(type))
+      return StringConstantOp::create(builder, loc, string);
+    return nullptr;
+  }
+  if (auto boolean = dyn_cast<BoolAttr>(value); boolean && isa<BoolType>(type))
+    return BoolConstantOp::create(builder, loc, boolean);
+  if (auto integer = dyn_cast<IntegerAttr>(value);
+      integer && isa<FIntegerType>(type))
+    return FIntegerConstantOp::create(builder, loc, integer);
+  if (auto real = dyn_cast<FloatAttr>(value); real && isa<DoubleType>(type)) {
+    // The op stores an f64; other float widths convert.
+    if (!real.getType().isF64())
+      real = builder.getF64FloatAttr(real.getValueAsDouble());
+    return DoubleConstantOp::create(builder, loc, real);
+  }
   return nullptr;
 }

@@ -1,5 +1,6 @@
 //===- FIRRTLInstances.cpp - instances, instance choices, objects ---------===//
 
+#include "FIRRTLOpsCommon.h"
 #include "FIRRTLPortAsm.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
 #include "norvex/Support/Assert.h"
@@ -49,6 +50,28 @@ static void addInstancePortAttrs(OperationState &state,
   };
   state.addAttribute("domainInfo", fill(domainInfo));
   state.addAttribute("portAnnotations", fill(portAnnotations));
+}
+
+/// The attributes every instance-like builder sets alike. An empty inner
+/// symbol is left out.
+static void addInstanceAttrs(OperationState &state, StringRef name,
+                             NameKindEnum nameKind,
+                             ArrayRef<Attribute> annotations, ArrayAttr layers,
+                             hw::InnerSymAttr innerSym) {
+  auto *context = state.getContext();
+  state.addAttribute("name", StringAttr::get(context, name));
+  state.addAttribute("nameKind", NameKindEnumAttr::get(context, nameKind));
+  state.addAttribute("annotations", ArrayAttr::get(context, annotations));
+  state.addAttribute("layers", layers);
+  if (innerSym && !innerSym.empty())
+    state.addAttribute("inner_sym", innerSym);
+}
+
+/// The layers of a module, or none.
+static ArrayAttr getLayersOrEmpty(FModuleLike module) {
+  if (auto layers = module.getLayersAttr())
+    return layers;
+  return emptyArray(module->getContext());
 }
 
 /// The instance-like attributes that follow a module's ports.
@@ -279,25 +302,6 @@ static void printInstancePorts(OpAsmPrinter &p, Operation *op) {
                         instance.getPortAnnotationsAttr(), {}, {});
 }
 
-static ParseResult parseOptionalInnerSymClause(OpAsmParser &parser,
-                                               OperationState &result) {
-  if (failed(parser.parseOptionalKeyword("sym")))
-    return success();
-  hw::InnerSymAttr sym;
-  if (hw::parseInnerSym(parser, sym))
-    return failure();
-  result.addAttribute("inner_sym", sym);
-  return success();
-}
-
-static void printOptionalInnerSymClause(OpAsmPrinter &p, Operation *op) {
-  auto sym = op->getAttrOfType<hw::InnerSymAttr>("inner_sym");
-  if (sym && !sym.empty()) {
-    p << " sym ";
-    hw::printInnerSym(p, sym);
-  }
-}
-
 static ParseResult parseInstanceTrailer(OpAsmParser &parser,
                                         OperationState &result) {
   auto *context = parser.getContext();
@@ -357,21 +361,17 @@ void InstanceOp::build(OpBuilder &builder, OperationState &state,
                        ArrayRef<Attribute> portAnnotations,
                        ArrayRef<Attribute> layers, bool lowerToBind,
                        bool doNotPrint, hw::InnerSymAttr innerSym) {
-  auto *context = builder.getContext();
   state.addTypes(resultTypes);
-  state.addAttribute("moduleName", FlatSymbolRefAttr::get(context, moduleName));
-  state.addAttribute("name", builder.getStringAttr(name));
-  state.addAttribute("nameKind", NameKindEnumAttr::get(context, nameKind));
+  state.addAttribute("moduleName",
+                     FlatSymbolRefAttr::get(builder.getContext(), moduleName));
   addInstancePortAttrs(state, directions, portNames, domainInfo,
                        portAnnotations);
-  state.addAttribute("annotations", builder.getArrayAttr(annotations));
-  state.addAttribute("layers", builder.getArrayAttr(layers));
+  addInstanceAttrs(state, name, nameKind, annotations,
+                   builder.getArrayAttr(layers), innerSym);
   if (lowerToBind)
     state.addAttribute("lowerToBind", builder.getUnitAttr());
   if (doNotPrint)
     state.addAttribute("doNotPrint", builder.getUnitAttr());
-  if (innerSym && !innerSym.empty())
-    state.addAttribute("inner_sym", innerSym);
 }
 
 void InstanceOp::build(OpBuilder &builder, OperationState &state,
@@ -379,22 +379,15 @@ void InstanceOp::build(OpBuilder &builder, OperationState &state,
                        NameKindEnum nameKind, ArrayRef<Attribute> annotations,
                        ArrayRef<Attribute> portAnnotations, bool lowerToBind,
                        bool doNotPrint, hw::InnerSymAttr innerSym) {
-  auto *context = builder.getContext();
   addPortAttrsFromModule(state, module, portAnnotations);
   state.addAttribute("moduleName",
                      FlatSymbolRefAttr::get(module.getModuleNameAttr()));
-  state.addAttribute("name", builder.getStringAttr(name));
-  state.addAttribute("nameKind", NameKindEnumAttr::get(context, nameKind));
-  state.addAttribute("annotations", builder.getArrayAttr(annotations));
-  state.addAttribute("layers", module.getLayersAttr()
-                                   ? module.getLayersAttr()
-                                   : builder.getArrayAttr({}));
+  addInstanceAttrs(state, name, nameKind, annotations,
+                   getLayersOrEmpty(module), innerSym);
   if (lowerToBind)
     state.addAttribute("lowerToBind", builder.getUnitAttr());
   if (doNotPrint)
     state.addAttribute("doNotPrint", builder.getUnitAttr());
-  if (innerSym && !innerSym.empty())
-    state.addAttribute("inner_sym", innerSym);
 }
 
 ParseResult InstanceOp::parse(OpAsmParser &parser, OperationState &result) {
@@ -404,7 +397,7 @@ ParseResult InstanceOp::parse(OpAsmParser &parser, OperationState &result) {
       parseNameKind(parser, result) ||
       parser.parseAttribute(moduleName, "moduleName", result.attributes) ||
       parseInstancePorts(parser, result) ||
-      parseOptionalInnerSymClause(parser, result))
+      firrtl::detail::parseSymClause(parser, result))
     return failure();
   if (succeeded(parser.parseOptionalKeyword("lowerToBind")))
     result.addAttribute("lowerToBind", parser.getBuilder().getUnitAttr());
@@ -420,7 +413,7 @@ void InstanceOp::print(OpAsmPrinter &p) {
   p << ' ';
   p.printAttribute(getModuleNameAttr());
   printInstancePorts(p, *this);
-  printOptionalInnerSymClause(p, *this);
+  firrtl::detail::printSymClause(p, *this);
   if (getLowerToBind())
     p << " lowerToBind";
   if (getDoNotPrint())
@@ -482,20 +475,15 @@ void InstanceChoiceOp::build(
     ArrayRef<Attribute> annotations, ArrayRef<Attribute> portAnnotations,
     ArrayRef<Attribute> layers, FlatSymbolRefAttr instanceMacro,
     hw::InnerSymAttr innerSym) {
-  auto *context = builder.getContext();
   state.addTypes(resultTypes);
   state.addAttribute("moduleNames", moduleNames);
   state.addAttribute("caseNames", caseNames);
-  state.addAttribute("name", builder.getStringAttr(name));
-  state.addAttribute("nameKind", NameKindEnumAttr::get(context, nameKind));
   addInstancePortAttrs(state, directions, portNames, domainInfo,
                        portAnnotations);
-  state.addAttribute("annotations", builder.getArrayAttr(annotations));
-  state.addAttribute("layers", builder.getArrayAttr(layers));
+  addInstanceAttrs(state, name, nameKind, annotations,
+                   builder.getArrayAttr(layers), innerSym);
   if (instanceMacro)
     state.addAttribute("instanceMacro", instanceMacro);
-  if (innerSym && !innerSym.empty())
-    state.addAttribute("inner_sym", innerSym);
 }
 
 void InstanceChoiceOp::build(
@@ -504,7 +492,6 @@ void InstanceChoiceOp::build(
     StringRef name, NameKindEnum nameKind, ArrayRef<Attribute> annotations,
     ArrayRef<Attribute> portAnnotations, FlatSymbolRefAttr instanceMacro,
     hw::InnerSymAttr innerSym) {
-  auto *context = builder.getContext();
   addPortAttrsFromModule(state, defaultModule, portAnnotations);
   SmallVector<Attribute> moduleNames = {
       FlatSymbolRefAttr::get(defaultModule.getModuleNameAttr())};
@@ -515,16 +502,10 @@ void InstanceChoiceOp::build(
   }
   state.addAttribute("moduleNames", builder.getArrayAttr(moduleNames));
   state.addAttribute("caseNames", builder.getArrayAttr(caseNames));
-  state.addAttribute("name", builder.getStringAttr(name));
-  state.addAttribute("nameKind", NameKindEnumAttr::get(context, nameKind));
-  state.addAttribute("annotations", builder.getArrayAttr(annotations));
-  state.addAttribute("layers", defaultModule.getLayersAttr()
-                                   ? defaultModule.getLayersAttr()
-                                   : builder.getArrayAttr({}));
+  addInstanceAttrs(state, name, nameKind, annotations,
+                   getLayersOrEmpty(defaultModule), innerSym);
   if (instanceMacro)
     state.addAttribute("instanceMacro", instanceMacro);
-  if (innerSym && !innerSym.empty())
-    state.addAttribute("inner_sym", innerSym);
 }
 
 ParseResult InstanceChoiceOp::parse(OpAsmParser &parser,
@@ -561,7 +542,7 @@ ParseResult InstanceChoiceOp::parse(OpAsmParser &parser,
       return failure();
     result.addAttribute("instanceMacro", macro);
   }
-  if (parseOptionalInnerSymClause(parser, result))
+  if (firrtl::detail::parseSymClause(parser, result))
     return failure();
   return parseInstanceTrailer(parser, result);
 }
@@ -588,7 +569,7 @@ void InstanceChoiceOp::print(OpAsmPrinter &p) {
     p << " instanceMacro ";
     p.printAttribute(macro);
   }
-  printOptionalInnerSymClause(p, *this);
+  firrtl::detail::printSymClause(p, *this);
   printInstanceTrailer(p, *this,
                        {"moduleNames", "caseNames", "instanceMacro"});
 }

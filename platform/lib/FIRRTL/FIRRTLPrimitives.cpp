@@ -799,22 +799,21 @@ static OpFoldResult foldBitwise(Operation *op, BitwiseKind kind,
       });
   if (folded)
     return folded;
+  // One constant operand. A zero is zero at every width, so the identities
+  // returning the other operand hold even while widths are unknown; all ones
+  // is judged at the result width.
   int32_t width = getKnownWidth(result.getType());
-  if (width < 0)
-    return {};
-  // One constant operand, seen at the result width.
   for (auto [constAttr, constValue, other] :
        {std::make_tuple(lhsAttr, lhs, rhs), std::make_tuple(rhsAttr, rhs, lhs)}) {
     auto c = getConstant(constAttr, constValue.getType());
     if (!c)
       continue;
-    APInt value = extOrTrunc(*c, width, c->isSigned());
-    bool isZero = value.isZero();
-    bool isOnes = width > 0 && value.isAllOnes();
+    bool isZero = c->getBitWidth() == 0 || c->isZero();
+    bool isOnes = width > 0 && extOrTrunc(*c, width, c->isSigned()).isAllOnes();
     switch (kind) {
     case BitwiseKind::And:
-      if (isZero)
-        return getResultAttr(result.getType(), value, false);
+      if (isZero && width >= 0)
+        return getResultAttr(result.getType(), APInt(1, 0), false);
       if (isOnes)
         return ifSameType(other, result);
       break;
@@ -822,7 +821,8 @@ static OpFoldResult foldBitwise(Operation *op, BitwiseKind kind,
       if (isZero)
         return ifSameType(other, result);
       if (isOnes)
-        return getResultAttr(result.getType(), value, false);
+        return getResultAttr(result.getType(), APInt::getAllOnes(width),
+                             false);
       break;
     case BitwiseKind::Xor:
       if (isZero)
@@ -1147,19 +1147,57 @@ OpFoldResult ShrPrimOp::fold(FoldAdaptor adaptor) {
 // Folds of the muxes
 //===----------------------------------------------------------------------===//
 
+/// The constant `attr` of type `from` as a constant of the wider type `to`
+/// (same shape, every leaf width known): integer leaves are extended by their
+/// signedness, clock and reset leaves kept. Null when not possible.
+static Attribute convertConstant(Attribute attr, Type from, Type to) {
+  if (type_isa<IntType>(to)) {
+    if (!hasKnownResultWidth(to))
+      return {};
+    auto value = getConstant(attr, from);
+    if (!value)
+      return {};
+    return getResultAttr(to, *value, value->isSigned());
+  }
+  if (type_isa<ClockType, ResetType, AsyncResetType>(to))
+    return isa_and_nonnull<IntegerAttr>(attr) ? attr : Attribute();
+  auto array = dyn_cast_or_null<ArrayAttr>(attr);
+  if (!array)
+    return {};
+  SmallVector<Attribute> fields;
+  if (auto toBundle = type_dyn_cast<BundleType>(to)) {
+    auto fromBundle = type_dyn_cast<BundleType>(from);
+    if (!fromBundle || array.size() != toBundle.getNumElements())
+      return {};
+    for (size_t i = 0, e = array.size(); i != e; ++i) {
+      fields.push_back(convertConstant(array[i], fromBundle.getElementType(i),
+                                       toBundle.getElementType(i)));
+      if (!fields.back())
+        return {};
+    }
+  } else if (auto toVector = type_dyn_cast<FVectorType>(to)) {
+    auto fromVector = type_dyn_cast<FVectorType>(from);
+    if (!fromVector || array.size() != toVector.getNumElements())
+      return {};
+    for (auto field : array) {
+      fields.push_back(convertConstant(field, fromVector.getElementType(),
+                                       toVector.getElementType()));
+      if (!fields.back())
+        return {};
+    }
+  } else {
+    return {};
+  }
+  return ArrayAttr::get(attr.getContext(), fields);
+}
+
 /// The selected input of a mux: itself when its type is the result type, or
-/// its constant extended to the integer result width.
+/// its constant brought to the result type.
 static OpFoldResult foldSelected(Value selected, Attribute selectedAttr,
                                  Value result) {
   if (auto same = ifSameType(selected, result))
     return same;
-  if (!hasKnownResultWidth(result.getType()) ||
-      !type_isa<IntType>(selected.getType()))
-    return {};
-  auto value = getConstant(selectedAttr, selected.getType());
-  if (!value)
-    return {};
-  return getResultAttr(result.getType(), *value, value->isSigned());
+  return convertConstant(selectedAttr, selected.getType(), result.getType());
 }
 
 OpFoldResult MuxPrimOp::fold(FoldAdaptor adaptor) {

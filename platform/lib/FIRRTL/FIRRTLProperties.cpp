@@ -9,6 +9,9 @@
 #include "FIRRTLExprUtils.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
 #include "mlir/IR/OpImplementation.h"
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 using namespace mlir;
 using namespace norvex;
@@ -74,10 +77,11 @@ void FIntegerConstantOp::build(OpBuilder &builder, OperationState &state,
 
 void FIntegerConstantOp::build(OpBuilder &builder, OperationState &state,
                                IntegerAttr value) {
+  // Signless values are read as signed, unsigned ones keep their magnitude.
   if (!value.getType().isSignedInteger())
     value = getSignedIntegerAttr(
         builder.getContext(),
-        llvm::APSInt(value.getValue(), !value.getType().isSignedInteger()));
+        llvm::APSInt(value.getValue(), value.getType().isUnsignedInteger()));
   state.getOrAddProperties<Properties>().value = value;
   state.addTypes(FIntegerType::get(builder.getContext()));
 }
@@ -105,6 +109,51 @@ ParseResult FIntegerConstantOp::parse(OpAsmParser &parser,
 void FIntegerConstantOp::print(OpAsmPrinter &p) {
   p << ' ';
   getValueAttr().getValue().print(p.getStream(), /*isSigned=*/true);
+  p.printOptionalAttrDict((*this)->getAttrs(), {"value"});
+}
+
+ParseResult DoubleConstantOp::parse(OpAsmParser &parser,
+                                    OperationState &result) {
+  llvm::APFloat value(0.0);
+  if (parser.parseFloat(llvm::APFloat::IEEEdouble(), value) ||
+      parser.parseOptionalAttrDict(result.attributes))
+    return failure();
+  auto *ctx = parser.getContext();
+  result.getOrAddProperties<Properties>().value =
+      FloatAttr::get(Float64Type::get(ctx), value);
+  result.addTypes(DoubleType::get(ctx));
+  return success();
+}
+
+/// The shortest decimal text that reads back as `value`, in the float
+/// literal form (always with a decimal point); empty for NaN and infinities.
+static std::string getShortestFloatText(double value) {
+  if (!std::isfinite(value))
+    return {};
+  for (int precision = 1; precision <= 17; ++precision) {
+    char buffer[40];
+    std::snprintf(buffer, sizeof(buffer), "%.*g", precision, value);
+    if (std::strtod(buffer, nullptr) != value)
+      continue;
+    std::string text = buffer;
+    if (text.find('.') == std::string::npos) {
+      auto exponent = text.find_first_of("eE");
+      text.insert(exponent == std::string::npos ? text.size() : exponent,
+                  ".0");
+    }
+    return text;
+  }
+  return {};
+}
+
+void DoubleConstantOp::print(OpAsmPrinter &p) {
+  p << ' ';
+  std::string text =
+      getShortestFloatText(getValueAttr().getValue().convertToDouble());
+  if (!text.empty())
+    p << text;
+  else
+    p.printAttributeWithoutType(getValueAttr());
   p.printOptionalAttrDict((*this)->getAttrs(), {"value"});
 }
 

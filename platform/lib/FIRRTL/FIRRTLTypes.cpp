@@ -473,6 +473,75 @@ static std::pair<uint64_t, bool> projectToChild(uint64_t fieldID,
           fieldID >= childRoot && fieldID <= childRoot + childMax};
 }
 
+// The type of the child at `index` of an aggregate; every element of a vector
+// has the same type.
+static Type childType(BundleType t, uint64_t i) { return t.getElementType(i); }
+static Type childType(OpenBundleType t, uint64_t i) {
+  return t.getElementType(i);
+}
+static Type childType(FVectorType t, uint64_t) { return t.getElementType(); }
+static Type childType(OpenVectorType t, uint64_t) { return t.getElementType(); }
+static Type childType(ClassType t, uint64_t i) { return t.getElement(i).type; }
+
+// Field-ID queries that every aggregate answers the same way from its own
+// numbering (getFieldID, getIndexForFieldID) and its child types.
+template <typename T>
+static std::pair<uint64_t, uint64_t>
+aggregateIndexAndSubfieldID(T type, uint64_t fieldID) {
+  auto index = type.getIndexForFieldID(fieldID);
+  return {index, fieldID - type.getFieldID(index)};
+}
+
+template <typename T>
+static std::pair<Type, uint64_t> aggregateSubTypeByFieldID(T type,
+                                                           uint64_t fieldID) {
+  if (fieldID == 0)
+    return {type, 0};
+  auto [index, sub] = type.getIndexAndSubfieldID(fieldID);
+  return {childType(type, index), sub};
+}
+
+template <typename T>
+static std::pair<uint64_t, bool>
+aggregateProjectToChildFieldID(T type, uint64_t fieldID, uint64_t index) {
+  return projectToChild(fieldID, type.getFieldID(index),
+                        hw::FieldIdImpl::getMaxFieldID(childType(type, index)));
+}
+
+// Bundle-like types keep their numbering in the storage.
+template <typename T> static uint64_t storedFieldID(T type, uint64_t index) {
+  return type.getImpl()->fieldIDs[index];
+}
+template <typename T>
+static uint64_t storedIndexForFieldID(T type, uint64_t fieldID) {
+  return indexForFieldID(type.getImpl()->fieldIDs, type.getImpl()->maxFieldID,
+                         fieldID);
+}
+
+/// The element called `name`, if any.
+template <typename T, typename Name>
+static auto lookupElement(T type, Name name)
+    -> std::optional<std::decay_t<decltype(type.getElements()[0])>> {
+  if (auto i = type.getElementIndex(name))
+    return type.getElements()[*i];
+  return std::nullopt;
+}
+
+// Elements of open aggregates may be types without a constness of their own
+// (references, properties); those are left as they are.
+static FIRRTLType withConst(FIRRTLType type) {
+  return llvm::TypeSwitch<FIRRTLType, FIRRTLType>(type)
+      .Case<FIRRTLBaseType, OpenBundleType, OpenVectorType>(
+          [](auto t) { return t.getConstType(true); })
+      .Default([](FIRRTLType t) { return t; });
+}
+static FIRRTLType withAllConstDropped(FIRRTLType type) {
+  return llvm::TypeSwitch<FIRRTLType, FIRRTLType>(type)
+      .Case<FIRRTLBaseType, OpenBundleType, OpenVectorType>(
+          [](auto t) { return t.getAllConstDroppedType(); })
+      .Default([](FIRRTLType t) { return t; });
+}
+
 //===----------------------------------------------------------------------===//
 // BundleType
 //===----------------------------------------------------------------------===//
@@ -514,14 +583,10 @@ std::optional<unsigned> BundleType::getElementIndex(StringAttr name) const {
   return findElement(getElements(), name);
 }
 std::optional<BundleElement> BundleType::getElement(StringRef name) const {
-  if (auto i = getElementIndex(name))
-    return getElements()[*i];
-  return std::nullopt;
+  return lookupElement(*this, name);
 }
 std::optional<BundleElement> BundleType::getElement(StringAttr name) const {
-  if (auto i = getElementIndex(name))
-    return getElements()[*i];
-  return std::nullopt;
+  return lookupElement(*this, name);
 }
 StringRef BundleType::getElementName(size_t index) const {
   return getElements()[index].name.getValue();
@@ -547,30 +612,25 @@ BundleType BundleType::getConstType(bool c) const {
 
 uint64_t BundleType::getMaxFieldID() const { return getImpl()->maxFieldID; }
 uint64_t BundleType::getFieldID(uint64_t index) const {
-  return getImpl()->fieldIDs[index];
+  return storedFieldID(*this, index);
 }
 uint64_t BundleType::getIndexForFieldID(uint64_t fieldID) const {
-  return indexForFieldID(getImpl()->fieldIDs, getImpl()->maxFieldID, fieldID);
+  return storedIndexForFieldID(*this, fieldID);
 }
 std::pair<uint64_t, uint64_t>
 BundleType::getIndexAndSubfieldID(uint64_t fieldID) const {
-  auto index = getIndexForFieldID(fieldID);
-  return {index, fieldID - getFieldID(index)};
+  return aggregateIndexAndSubfieldID(*this, fieldID);
 }
 std::pair<Type, uint64_t>
 BundleType::getSubTypeByFieldID(uint64_t fieldID) const {
-  if (fieldID == 0)
-    return {*this, 0};
-  auto [index, sub] = getIndexAndSubfieldID(fieldID);
-  return {getElementType(index), sub};
+  return aggregateSubTypeByFieldID(*this, fieldID);
 }
 Type BundleType::getFinalTypeByFieldID(uint64_t fieldID) const {
   return hw::FieldIdImpl::getFinalTypeByFieldID(*this, fieldID);
 }
 std::pair<uint64_t, bool>
 BundleType::projectToChildFieldID(uint64_t fieldID, uint64_t index) const {
-  return projectToChild(fieldID, getFieldID(index),
-                        hw::FieldIdImpl::getMaxFieldID(getElementType(index)));
+  return aggregateProjectToChildFieldID(*this, fieldID, index);
 }
 
 //===----------------------------------------------------------------------===//
@@ -600,15 +660,11 @@ std::optional<unsigned> OpenBundleType::getElementIndex(StringAttr name) const {
 }
 std::optional<OpenBundleElement>
 OpenBundleType::getElement(StringRef name) const {
-  if (auto i = getElementIndex(name))
-    return getElements()[*i];
-  return std::nullopt;
+  return lookupElement(*this, name);
 }
 std::optional<OpenBundleElement>
 OpenBundleType::getElement(StringAttr name) const {
-  if (auto i = getElementIndex(name))
-    return getElements()[*i];
-  return std::nullopt;
+  return lookupElement(*this, name);
 }
 StringRef OpenBundleType::getElementName(size_t index) const {
   return getElements()[index].name.getValue();
@@ -626,12 +682,7 @@ FIRRTLType OpenBundleType::getElementType(StringRef name) const {
 }
 FIRRTLType OpenBundleType::getElementTypePreservingConst(size_t index) const {
   auto type = getElementType(index);
-  if (!getIsConst())
-    return type;
-  return llvm::TypeSwitch<FIRRTLType, FIRRTLType>(type)
-      .Case<FIRRTLBaseType, OpenBundleType, OpenVectorType>(
-          [](auto t) { return t.getConstType(true); })
-      .Default([](FIRRTLType t) { return t; });
+  return getIsConst() ? withConst(type) : type;
 }
 OpenBundleType OpenBundleType::getConstType(bool c) const {
   return c == getIsConst() ? *this : get(getContext(), getElements(), c);
@@ -640,42 +691,32 @@ OpenBundleType OpenBundleType::getAllConstDroppedType() const {
   if (!containsConst())
     return *this;
   SmallVector<OpenBundleElement> elems;
-  for (auto &e : getElements()) {
-    FIRRTLType t = llvm::TypeSwitch<FIRRTLType, FIRRTLType>(e.type)
-                       .Case<FIRRTLBaseType, OpenBundleType, OpenVectorType>(
-                           [](auto t) { return t.getAllConstDroppedType(); })
-                       .Default([](FIRRTLType t) { return t; });
-    elems.emplace_back(e.name, e.isFlip, t);
-  }
+  for (auto &e : getElements())
+    elems.emplace_back(e.name, e.isFlip, withAllConstDropped(e.type));
   return get(getContext(), elems, false);
 }
 
 uint64_t OpenBundleType::getMaxFieldID() const { return getImpl()->maxFieldID; }
 uint64_t OpenBundleType::getFieldID(uint64_t index) const {
-  return getImpl()->fieldIDs[index];
+  return storedFieldID(*this, index);
 }
 uint64_t OpenBundleType::getIndexForFieldID(uint64_t fieldID) const {
-  return indexForFieldID(getImpl()->fieldIDs, getImpl()->maxFieldID, fieldID);
+  return storedIndexForFieldID(*this, fieldID);
 }
 std::pair<uint64_t, uint64_t>
 OpenBundleType::getIndexAndSubfieldID(uint64_t fieldID) const {
-  auto index = getIndexForFieldID(fieldID);
-  return {index, fieldID - getFieldID(index)};
+  return aggregateIndexAndSubfieldID(*this, fieldID);
 }
 std::pair<Type, uint64_t>
 OpenBundleType::getSubTypeByFieldID(uint64_t fieldID) const {
-  if (fieldID == 0)
-    return {*this, 0};
-  auto [index, sub] = getIndexAndSubfieldID(fieldID);
-  return {getElementType(index), sub};
+  return aggregateSubTypeByFieldID(*this, fieldID);
 }
 Type OpenBundleType::getFinalTypeByFieldID(uint64_t fieldID) const {
   return hw::FieldIdImpl::getFinalTypeByFieldID(*this, fieldID);
 }
 std::pair<uint64_t, bool>
 OpenBundleType::projectToChildFieldID(uint64_t fieldID, uint64_t index) const {
-  return projectToChild(fieldID, getFieldID(index),
-                        hw::FieldIdImpl::getMaxFieldID(getElementType(index)));
+  return aggregateProjectToChildFieldID(*this, fieldID, index);
 }
 
 //===----------------------------------------------------------------------===//
@@ -722,22 +763,18 @@ uint64_t FVectorType::getIndexForFieldID(uint64_t fieldID) const {
 }
 std::pair<uint64_t, uint64_t>
 FVectorType::getIndexAndSubfieldID(uint64_t fieldID) const {
-  auto index = getIndexForFieldID(fieldID);
-  return {index, fieldID - getFieldID(index)};
+  return aggregateIndexAndSubfieldID(*this, fieldID);
 }
 std::pair<Type, uint64_t>
 FVectorType::getSubTypeByFieldID(uint64_t fieldID) const {
-  if (fieldID == 0)
-    return {*this, 0};
-  return {getElementType(), getIndexAndSubfieldID(fieldID).second};
+  return aggregateSubTypeByFieldID(*this, fieldID);
 }
 Type FVectorType::getFinalTypeByFieldID(uint64_t fieldID) const {
   return hw::FieldIdImpl::getFinalTypeByFieldID(*this, fieldID);
 }
 std::pair<uint64_t, bool>
 FVectorType::projectToChildFieldID(uint64_t fieldID, uint64_t index) const {
-  return projectToChild(fieldID, getFieldID(index),
-                        hw::FieldIdImpl::getMaxFieldID(getElementType()));
+  return aggregateProjectToChildFieldID(*this, fieldID, index);
 }
 
 LogicalResult
@@ -750,12 +787,7 @@ OpenVectorType::verify(function_ref<InFlightDiagnostic()> emitError,
 
 FIRRTLType OpenVectorType::getElementTypePreservingConst() const {
   auto type = getElementType();
-  if (!getIsConst())
-    return type;
-  return llvm::TypeSwitch<FIRRTLType, FIRRTLType>(type)
-      .Case<FIRRTLBaseType, OpenBundleType, OpenVectorType>(
-          [](auto t) { return t.getConstType(true); })
-      .Default([](FIRRTLType t) { return t; });
+  return getIsConst() ? withConst(type) : type;
 }
 OpenVectorType OpenVectorType::getConstType(bool c) const {
   return c == getIsConst() ? *this
@@ -764,12 +796,7 @@ OpenVectorType OpenVectorType::getConstType(bool c) const {
 OpenVectorType OpenVectorType::getAllConstDroppedType() const {
   if (!containsConst())
     return *this;
-  FIRRTLType elem =
-      llvm::TypeSwitch<FIRRTLType, FIRRTLType>(getElementType())
-          .Case<FIRRTLBaseType, OpenBundleType, OpenVectorType>(
-              [](auto t) { return t.getAllConstDroppedType(); })
-          .Default([](FIRRTLType t) { return t; });
-  return get(elem, getNumElements(), false);
+  return get(withAllConstDropped(getElementType()), getNumElements(), false);
 }
 
 uint64_t OpenVectorType::getMaxFieldID() const {
@@ -783,22 +810,18 @@ uint64_t OpenVectorType::getIndexForFieldID(uint64_t fieldID) const {
 }
 std::pair<uint64_t, uint64_t>
 OpenVectorType::getIndexAndSubfieldID(uint64_t fieldID) const {
-  auto index = getIndexForFieldID(fieldID);
-  return {index, fieldID - getFieldID(index)};
+  return aggregateIndexAndSubfieldID(*this, fieldID);
 }
 std::pair<Type, uint64_t>
 OpenVectorType::getSubTypeByFieldID(uint64_t fieldID) const {
-  if (fieldID == 0)
-    return {*this, 0};
-  return {getElementType(), getIndexAndSubfieldID(fieldID).second};
+  return aggregateSubTypeByFieldID(*this, fieldID);
 }
 Type OpenVectorType::getFinalTypeByFieldID(uint64_t fieldID) const {
   return hw::FieldIdImpl::getFinalTypeByFieldID(*this, fieldID);
 }
 std::pair<uint64_t, bool>
 OpenVectorType::projectToChildFieldID(uint64_t fieldID, uint64_t index) const {
-  return projectToChild(fieldID, getFieldID(index),
-                        hw::FieldIdImpl::getMaxFieldID(getElementType()));
+  return aggregateProjectToChildFieldID(*this, fieldID, index);
 }
 
 //===----------------------------------------------------------------------===//
@@ -831,9 +854,7 @@ std::optional<unsigned> FEnumType::getElementIndex(StringAttr name) const {
   return findElement(getElements(), name);
 }
 std::optional<FEnumElement> FEnumType::getElement(StringRef name) const {
-  if (auto i = getElementIndex(name))
-    return getElements()[*i];
-  return std::nullopt;
+  return lookupElement(*this, name);
 }
 StringRef FEnumType::getElementName(size_t index) const {
   return getElements()[index].name.getValue();
@@ -940,25 +961,42 @@ LogicalResult RefType::verify(function_ref<InFlightDiagnostic()> emitError,
   return success();
 }
 
+// A sub-element of a reference is a reference of the same kind; likewise for
+// left-hand-side types.
+static Type rewrap(RefType ref, Type inner) {
+  return RefType::get(llvm::cast<FIRRTLBaseType>(inner), ref.getForceable(),
+                      ref.getLayer());
+}
+static Type rewrap(LHSType, Type inner) {
+  return LHSType::get(llvm::cast<FIRRTLBaseType>(inner));
+}
+
+template <typename T>
+static std::pair<Type, uint64_t> wrapperSubTypeByFieldID(T type,
+                                                         uint64_t fieldID) {
+  if (fieldID == 0)
+    return {type, 0};
+  auto [sub, rest] =
+      hw::FieldIdImpl::getSubTypeByFieldID(type.getType(), fieldID);
+  return {rewrap(type, sub), rest};
+}
+
+template <typename T>
+static Type wrapperFinalTypeByFieldID(T type, uint64_t fieldID) {
+  if (fieldID == 0)
+    return type;
+  return rewrap(
+      type, hw::FieldIdImpl::getFinalTypeByFieldID(type.getType(), fieldID));
+}
+
 uint64_t RefType::getMaxFieldID() const {
   return hw::FieldIdImpl::getMaxFieldID(getType());
 }
 std::pair<Type, uint64_t> RefType::getSubTypeByFieldID(uint64_t fieldID) const {
-  if (fieldID == 0)
-    return {*this, 0};
-  auto [sub, rest] =
-      hw::FieldIdImpl::getSubTypeByFieldID(getType(), fieldID);
-  return {RefType::get(llvm::cast<FIRRTLBaseType>(sub), getForceable(),
-                       getLayer()),
-          rest};
+  return wrapperSubTypeByFieldID(*this, fieldID);
 }
 Type RefType::getFinalTypeByFieldID(uint64_t fieldID) const {
-  if (fieldID == 0)
-    return *this;
-  return RefType::get(llvm::cast<FIRRTLBaseType>(
-                          hw::FieldIdImpl::getFinalTypeByFieldID(getType(),
-                                                                 fieldID)),
-                      getForceable(), getLayer());
+  return wrapperFinalTypeByFieldID(*this, fieldID);
 }
 std::pair<uint64_t, bool>
 RefType::projectToChildFieldID(uint64_t fieldID, uint64_t index) const {
@@ -979,17 +1017,10 @@ uint64_t LHSType::getMaxFieldID() const {
   return hw::FieldIdImpl::getMaxFieldID(getType());
 }
 std::pair<Type, uint64_t> LHSType::getSubTypeByFieldID(uint64_t fieldID) const {
-  if (fieldID == 0)
-    return {*this, 0};
-  auto [sub, rest] =
-      hw::FieldIdImpl::getSubTypeByFieldID(getType(), fieldID);
-  return {LHSType::get(llvm::cast<FIRRTLBaseType>(sub)), rest};
+  return wrapperSubTypeByFieldID(*this, fieldID);
 }
 Type LHSType::getFinalTypeByFieldID(uint64_t fieldID) const {
-  if (fieldID == 0)
-    return *this;
-  return LHSType::get(llvm::cast<FIRRTLBaseType>(
-      hw::FieldIdImpl::getFinalTypeByFieldID(getType(), fieldID)));
+  return wrapperFinalTypeByFieldID(*this, fieldID);
 }
 std::pair<uint64_t, bool>
 LHSType::projectToChildFieldID(uint64_t fieldID, uint64_t index) const {
@@ -1041,9 +1072,7 @@ std::optional<unsigned> ClassType::getElementIndex(StringRef name) const {
   return findElement(getElements(), name);
 }
 std::optional<ClassElement> ClassType::getElement(StringRef name) const {
-  if (auto i = getElementIndex(name))
-    return getElements()[*i];
-  return std::nullopt;
+  return lookupElement(*this, name);
 }
 
 uint64_t ClassType::getMaxFieldID() const {
@@ -1057,23 +1086,18 @@ uint64_t ClassType::getIndexForFieldID(uint64_t fieldID) const {
 }
 std::pair<uint64_t, uint64_t>
 ClassType::getIndexAndSubfieldID(uint64_t fieldID) const {
-  auto index = getIndexForFieldID(fieldID);
-  return {index, fieldID - getFieldID(index)};
+  return aggregateIndexAndSubfieldID(*this, fieldID);
 }
 std::pair<Type, uint64_t>
 ClassType::getSubTypeByFieldID(uint64_t fieldID) const {
-  if (fieldID == 0)
-    return {*this, 0};
-  auto [index, sub] = getIndexAndSubfieldID(fieldID);
-  return {getElement(index).type, sub};
+  return aggregateSubTypeByFieldID(*this, fieldID);
 }
 Type ClassType::getFinalTypeByFieldID(uint64_t fieldID) const {
   return hw::FieldIdImpl::getFinalTypeByFieldID(*this, fieldID);
 }
 std::pair<uint64_t, bool>
 ClassType::projectToChildFieldID(uint64_t fieldID, uint64_t index) const {
-  return projectToChild(fieldID, getFieldID(index),
-                        hw::FieldIdImpl::getMaxFieldID(getElement(index).type));
+  return aggregateProjectToChildFieldID(*this, fieldID, index);
 }
 
 //===----------------------------------------------------------------------===//
@@ -1131,8 +1155,8 @@ struct TypeParser {
   }
 
   /// `[flip] name: T` fields of bundles and open bundles.
-  template <typename T>
-  ParseResult parseFields(SmallVectorImpl<std::tuple<StringAttr, bool, T>> &out,
+  template <typename Element, typename T>
+  ParseResult parseFields(SmallVectorImpl<Element> &out,
                           function_ref<ParseResult(T &)> parseElt) {
     if (succeeded(parser.parseOptionalGreater()))
       return success();
@@ -1189,25 +1213,19 @@ struct TypeParser {
       return AsyncResetType::get(ctx, isConst);
 
     if (mnemonic == "Bundle") {
-      SmallVector<std::tuple<StringAttr, bool, FIRRTLBaseType>> fields;
-      if (parser.parseLess() ||
-          parseFields<FIRRTLBaseType>(
-              fields, [&](FIRRTLBaseType &t) { return parseBaseType(t); }))
-        return {};
       SmallVector<BundleElement> elems;
-      for (auto &[n, f, t] : fields)
-        elems.emplace_back(n, f, t);
+      if (parser.parseLess() ||
+          parseFields<BundleElement, FIRRTLBaseType>(
+              elems, [&](FIRRTLBaseType &t) { return parseBaseType(t); }))
+        return {};
       return BundleType::getChecked(errorFn(), ctx, elems, isConst);
     }
     if (mnemonic == "OpenBundle") {
-      SmallVector<std::tuple<StringAttr, bool, FIRRTLType>> fields;
-      if (parser.parseLess() ||
-          parseFields<FIRRTLType>(
-              fields, [&](FIRRTLType &t) { return parseFIRRTLType(t); }))
-        return {};
       SmallVector<OpenBundleElement> elems;
-      for (auto &[n, f, t] : fields)
-        elems.emplace_back(n, f, t);
+      if (parser.parseLess() ||
+          parseFields<OpenBundleElement, FIRRTLType>(
+              elems, [&](FIRRTLType &t) { return parseFIRRTLType(t); }))
+        return {};
       return OpenBundleType::getChecked(errorFn(), ctx, elems, isConst);
     }
     if (mnemonic == "Vec" || mnemonic == "OpenVec") {
@@ -1411,27 +1429,16 @@ struct TypePrinter {
         .Case<ClockType>([&](auto) { p << "Clock"; })
         .Case<ResetType>([&](auto) { p << "Reset"; })
         .Case<AsyncResetType>([&](auto) { p << "AsyncReset"; })
-        .Case<BundleType>([&](BundleType t) {
-          p << "Bundle<";
+        .Case<BundleType, OpenBundleType>([&](auto t) {
+          p << (llvm::isa<OpenBundleType>(t) ? "OpenBundle<" : "Bundle<");
           llvm::interleaveComma(t.getElements(), p, [&](auto &e) {
             printField(e.name, e.isFlip, e.type);
           });
           p << '>';
         })
-        .Case<OpenBundleType>([&](OpenBundleType t) {
-          p << "OpenBundle<";
-          llvm::interleaveComma(t.getElements(), p, [&](auto &e) {
-            printField(e.name, e.isFlip, e.type);
-          });
-          p << '>';
-        })
-        .Case<FVectorType>([&](FVectorType t) {
-          p << "Vec<" << t.getNumElements() << ", ";
-          printNestedType(p, t.getElementType());
-          p << '>';
-        })
-        .Case<OpenVectorType>([&](OpenVectorType t) {
-          p << "OpenVec<" << t.getNumElements() << ", ";
+        .Case<FVectorType, OpenVectorType>([&](auto t) {
+          p << (llvm::isa<OpenVectorType>(t) ? "OpenVec<" : "Vec<")
+            << t.getNumElements() << ", ";
           printNestedType(p, t.getElementType());
           p << '>';
         })

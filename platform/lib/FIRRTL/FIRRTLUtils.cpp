@@ -222,36 +222,39 @@ std::pair<std::string, bool> firrtl::getFieldName(const FieldRef &fieldRef,
 
   Type type = value.getType();
   uint64_t id = fieldRef.getFieldID();
+  // Step into the field of a bundle that holds `id`.
+  auto descendField = [&](auto bundle) {
+    auto [index, sub] = bundle.getIndexAndSubfieldID(id);
+    name += nameSafe ? "_" : ".";
+    name += bundle.getElementName(index).str();
+    id = sub;
+    type = bundle.getElementType(index);
+  };
+  // Step into the element of a vector that holds `id`; returns its index.
+  auto descendElement = [&](auto vector) -> uint64_t {
+    auto [index, sub] = vector.getIndexAndSubfieldID(id);
+    id = sub;
+    type = vector.getElementType();
+    return index;
+  };
   while (id != 0) {
     if (auto ref = dyn_cast<RefType>(type)) {
       type = ref.getType();
       continue;
     }
     if (auto bundle = type_dyn_cast<BundleType>(type)) {
-      auto index = bundle.getIndexForFieldID(id);
-      name += nameSafe ? "_" : ".";
-      name += bundle.getElementName(index).str();
-      id -= bundle.getFieldID(index);
-      type = bundle.getElementType(index);
+      descendField(bundle);
       continue;
     }
     if (auto bundle = dyn_cast<OpenBundleType>(type)) {
-      auto index = bundle.getIndexForFieldID(id);
-      name += nameSafe ? "_" : ".";
-      name += bundle.getElementName(index).str();
-      id -= bundle.getFieldID(index);
-      type = bundle.getElementType(index);
+      descendField(bundle);
       continue;
     }
     uint64_t index;
     if (auto vector = type_dyn_cast<FVectorType>(type)) {
-      index = vector.getIndexForFieldID(id);
-      id -= vector.getFieldID(index);
-      type = vector.getElementType();
+      index = descendElement(vector);
     } else if (auto vector = dyn_cast<OpenVectorType>(type)) {
-      index = vector.getIndexForFieldID(id);
-      id -= vector.getFieldID(index);
-      type = vector.getElementType();
+      index = descendElement(vector);
     } else {
       NORVEX_ASSERT(false, "field ID beyond the leaves of the type");
       break;
@@ -270,44 +273,39 @@ std::pair<std::string, bool> firrtl::getFieldName(const FieldRef &fieldRef,
 Value firrtl::getValueByFieldID(ImplicitLocOpBuilder builder, Value value,
                                 unsigned fieldID) {
   uint64_t id = fieldID;
+  // The index of the child of `aggregate` that holds `id`; `id` becomes the
+  // field ID within that child.
+  auto descend = [&](auto aggregate) -> uint64_t {
+    auto [index, sub] = aggregate.getIndexAndSubfieldID(id);
+    id = sub;
+    return index;
+  };
   while (id != 0) {
     Type type = value.getType();
     if (auto ref = dyn_cast<RefType>(type)) {
       Type inner = ref.getType();
       uint64_t index;
-      if (auto bundle = type_dyn_cast<BundleType>(inner)) {
-        index = bundle.getIndexForFieldID(id);
-        id -= bundle.getFieldID(index);
-      } else {
-        auto vector = type_cast<FVectorType>(inner);
-        index = vector.getIndexForFieldID(id);
-        id -= vector.getFieldID(index);
-      }
+      if (auto bundle = type_dyn_cast<BundleType>(inner))
+        index = descend(bundle);
+      else
+        index = descend(type_cast<FVectorType>(inner));
       value = RefSubOp::create(builder, value, index);
       continue;
     }
     if (auto bundle = type_dyn_cast<BundleType>(type)) {
-      auto index = bundle.getIndexForFieldID(id);
-      id -= bundle.getFieldID(index);
-      value = SubfieldOp::create(builder, value, index);
+      value = SubfieldOp::create(builder, value, descend(bundle));
       continue;
     }
     if (auto vector = type_dyn_cast<FVectorType>(type)) {
-      auto index = vector.getIndexForFieldID(id);
-      id -= vector.getFieldID(index);
-      value = SubindexOp::create(builder, value, index);
+      value = SubindexOp::create(builder, value, descend(vector));
       continue;
     }
     if (auto bundle = dyn_cast<OpenBundleType>(type)) {
-      auto index = bundle.getIndexForFieldID(id);
-      id -= bundle.getFieldID(index);
-      value = OpenSubfieldOp::create(builder, value, index);
+      value = OpenSubfieldOp::create(builder, value, descend(bundle));
       continue;
     }
     if (auto vector = dyn_cast<OpenVectorType>(type)) {
-      auto index = vector.getIndexForFieldID(id);
-      id -= vector.getFieldID(index);
-      value = OpenSubindexOp::create(builder, value, index);
+      value = OpenSubindexOp::create(builder, value, descend(vector));
       continue;
     }
     NORVEX_ASSERT(false, "field ID beyond the leaves of the type");

@@ -1,6 +1,7 @@
 #include "norvex/Dialect/HW/HWAttributes.h"
 #include "mlir/IR/DialectImplementation.h"
 #include "norvex/Dialect/HW/HWOps.h"
+#include "norvex/Support/Assert.h"
 #include "llvm/ADT/DenseSet.h"
 #include "llvm/ADT/SmallString.h"
 #include "llvm/ADT/TypeSwitch.h"
@@ -173,6 +174,47 @@ void InnerSymAttr::print(AsmPrinter &p) const {
 }
 
 //===----------------------------------------------------------------------===//
+// `<"text", flag, ...>`
+//===----------------------------------------------------------------------===//
+
+ParseResult hw::parseStringWithFlags(AsmParser &p, std::string &text,
+                                     ArrayRef<StringRef> flagNames,
+                                     MutableArrayRef<bool> flags) {
+  NORVEX_ASSERT(flagNames.size() == flags.size(), "one slot per flag");
+  llvm::fill(flags, false);
+  if (p.parseLess() || p.parseString(&text))
+    return failure();
+  while (succeeded(p.parseOptionalComma())) {
+    StringRef flag;
+    auto loc = p.getCurrentLocation();
+    if (p.parseKeyword(&flag))
+      return failure();
+    auto *it = llvm::find(flagNames, flag);
+    if (it == flagNames.end() || flags[it - flagNames.begin()]) {
+      std::string expected;
+      for (auto [i, name] : llvm::enumerate(flagNames)) {
+        if (i != 0)
+          expected += i + 1 == flagNames.size() ? " or " : ", ";
+        expected += ("'" + name + "'").str();
+      }
+      return p.emitError(loc, "expected ") << expected << " once each";
+    }
+    flags[it - flagNames.begin()] = true;
+  }
+  return p.parseGreater();
+}
+
+void hw::printStringWithFlags(AsmPrinter &p, StringRef text,
+                              ArrayRef<std::pair<StringRef, bool>> flags) {
+  p << "<";
+  p.printString(text);
+  for (auto [name, set] : flags)
+    if (set)
+      p << ", " << name;
+  p << ">";
+}
+
+//===----------------------------------------------------------------------===//
 // OutputFileAttr
 //===----------------------------------------------------------------------===//
 
@@ -227,35 +269,15 @@ StringRef OutputFileAttr::getDirectory() const {
 
 Attribute OutputFileAttr::parse(AsmParser &p, Type) {
   std::string filename;
-  bool exclude = false, includeReplicated = false;
-  if (p.parseLess() || p.parseString(&filename))
+  bool flags[2];
+  if (parseStringWithFlags(
+          p, filename, {"excludeFromFileList", "includeReplicatedOps"}, flags))
     return {};
-  while (succeeded(p.parseOptionalComma())) {
-    StringRef flag;
-    auto loc = p.getCurrentLocation();
-    if (p.parseKeyword(&flag))
-      return {};
-    if (flag == "excludeFromFileList" && !exclude)
-      exclude = true;
-    else if (flag == "includeReplicatedOps" && !includeReplicated)
-      includeReplicated = true;
-    else {
-      p.emitError(loc, "expected 'excludeFromFileList' or "
-                       "'includeReplicatedOps' once each");
-      return {};
-    }
-  }
-  if (p.parseGreater())
-    return {};
-  return getFromFilename(p.getContext(), filename, exclude, includeReplicated);
+  return getFromFilename(p.getContext(), filename, flags[0], flags[1]);
 }
 
 void OutputFileAttr::print(AsmPrinter &p) const {
-  p << "<";
-  p.printString(getFilename().getValue());
-  if (getExcludeFromFilelist())
-    p << ", excludeFromFileList";
-  if (getIncludeReplicatedOps())
-    p << ", includeReplicatedOps";
-  p << ">";
+  printStringWithFlags(p, getFilename().getValue(),
+                       {{"excludeFromFileList", getExcludeFromFilelist()},
+                        {"includeReplicatedOps", getIncludeReplicatedOps()}});
 }

@@ -63,7 +63,7 @@ firrtl.circuit "C" {
 
 firrtl.circuit "C" {
   firrtl.module @C(input %a: !firrtl.UInt<2>) {
-    // expected-error @below {{operand #0 must be a 1-bit UInt}}
+    // expected-error @below {{operand #0 must be a 1-bit or unknown-width UInt}}
     %0 = firrtl.int.ltl.and %a, %a : (!firrtl.UInt<2>, !firrtl.UInt<2>) -> !firrtl.UInt<1>
   }
 }
@@ -72,7 +72,7 @@ firrtl.circuit "C" {
 
 firrtl.circuit "C" {
   firrtl.module @C(input %a: !firrtl.UInt<2>) {
-    // expected-error @below {{operand #0 must be a 1-bit UInt}}
+    // expected-error @below {{operand #0 must be a 1-bit or unknown-width UInt}}
     firrtl.int.verif.assert %a : !firrtl.UInt<2>
   }
 }

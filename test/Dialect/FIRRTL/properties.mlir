@@ -18,7 +18,7 @@ firrtl.circuit "Props" {
     %big = firrtl.integer 123456789012345678901234567890
     // CHECK: firrtl.bool true
     %2 = firrtl.bool true
-    // CHECK: firrtl.double 1.500000e+00
+    // CHECK: firrtl.double 1.5
     %3 = firrtl.double 1.5
     // CHECK: firrtl.list.create %s, %{{[0-9]+}} : (!firrtl.String, !firrtl.String) -> !firrtl.List<String>
     %4 = firrtl.list.create %s, %0 : (!firrtl.String, !firrtl.String) -> !firrtl.List<String>
@@ -71,5 +71,22 @@ firrtl.circuit "Props" {
     %23 = firrtl.domain.createanon @ClockDomain : !firrtl.Domain<@ClockDomain, name: String, period: Integer>
     // CHECK: firrtl.domain.subfield %d[1] : (!firrtl.Domain<@ClockDomain, name: String, period: Integer>) -> !firrtl.Integer
     %24 = firrtl.domain.subfield %d[1] : (!firrtl.Domain<@ClockDomain, name: String, period: Integer>) -> !firrtl.Integer
+  }
+
+  // Doubles print in the shortest form that reads back to the same value.
+  // CHECK-LABEL: firrtl.module @Doubles
+  firrtl.module @Doubles() {
+    // CHECK: firrtl.double 2.0
+    %0 = firrtl.double 2.0
+    // CHECK: firrtl.double -0.1
+    %1 = firrtl.double -0.1
+    // CHECK: firrtl.double 1.0e+100
+    %2 = firrtl.double 1.0e100
+    // CHECK: firrtl.double 123456789.125
+    %3 = firrtl.double 123456789.125
+    // CHECK: firrtl.double 5.0e-324
+    %4 = firrtl.double 5.0e-324
+    // CHECK: firrtl.double 0x7FF8000000000000
+    %5 = firrtl.double 0x7FF8000000000000
   }
 }

@@ -194,7 +194,8 @@ def Mux4CellIntrinsicOp : IntrOpsExprOp<"mux4cell"> {
 }
 
 //===----------------------------------------------------------------------===//
-// Temporal logic. Sequences and properties are 1-bit UInts.
+// Temporal logic. Sequences and properties are 1-bit UInts (or UInts whose
+// width is not inferred yet); results are always 1-bit.
 //===----------------------------------------------------------------------===//
 
 class IntrOpsLTLOp<string mnemonic, dag args, string format>
@@ -207,12 +208,12 @@ class IntrOpsLTLOp<string mnemonic, dag args, string format>
 }
 
 class IntrOpsLTLBinaryOp<string mnemonic>
-    : IntrOpsLTLOp<mnemonic, (ins IntrOpsUInt1Type:$lhs, IntrOpsUInt1Type:$rhs),
+    : IntrOpsLTLOp<mnemonic, (ins FIRRTLUInt1Value:$lhs, FIRRTLUInt1Value:$rhs),
                    "$lhs `,` $rhs">;
 class IntrOpsLTLUnaryOp<string mnemonic>
-    : IntrOpsLTLOp<mnemonic, (ins IntrOpsUInt1Type:$input), "$input">;
+    : IntrOpsLTLOp<mnemonic, (ins FIRRTLUInt1Value:$input), "$input">;
 class IntrOpsLTLRepeatOp<string mnemonic>
-    : IntrOpsLTLOp<mnemonic, (ins IntrOpsUInt1Type:$input, I64Attr:$base,
+    : IntrOpsLTLOp<mnemonic, (ins FIRRTLUInt1Value:$input, I64Attr:$base,
                               OptionalAttr<I64Attr>:$more),
                    "$input `,` $base (`,` $more^)?">;
 
@@ -243,7 +244,7 @@ def LTLEventuallyIntrinsicOp : IntrOpsLTLUnaryOp<"eventually"> {
   let summary = "The property holds at some later cycle";
 }
 def LTLDelayIntrinsicOp
-    : IntrOpsLTLOp<"delay", (ins IntrOpsUInt1Type:$input, I64Attr:$delay,
+    : IntrOpsLTLOp<"delay", (ins FIRRTLUInt1Value:$input, I64Attr:$delay,
                              OptionalAttr<I64Attr>:$length),
                    "$input `,` $delay (`,` $length^)?"> {
   let summary = "The sequence delayed by a number of cycles";
@@ -259,12 +260,12 @@ def LTLNonConsecutiveRepeatIntrinsicOp
   let summary = "Non-consecutive repetition of a sequence";
 }
 def LTLPastIntrinsicOp
-    : IntrOpsLTLOp<"past", (ins IntrOpsUInt1Type:$input, I64Attr:$delay),
+    : IntrOpsLTLOp<"past", (ins FIRRTLUInt1Value:$input, I64Attr:$delay),
                    "$input `,` $delay"> {
   let summary = "The value of a sequence some cycles earlier";
 }
 def LTLClockIntrinsicOp
-    : IntrOpsLTLOp<"clock", (ins IntrOpsUInt1Type:$input,
+    : IntrOpsLTLOp<"clock", (ins FIRRTLUInt1Value:$input,
                              FIRRTLClockValue:$clock),
                    "$input `,` $clock"> {
   let summary = "A sequence or property sampled on a clock";
@@ -275,8 +276,8 @@ def LTLClockIntrinsicOp
 //===----------------------------------------------------------------------===//
 
 class IntrOpsVerifOp<string mnemonic> : IntrOpsStmtOp<"verif." # mnemonic> {
-  let arguments = (ins IntrOpsUInt1Type:$property,
-                   Optional<IntrOpsUInt1Type>:$enable,
+  let arguments = (ins FIRRTLUInt1Value:$property,
+                   Optional<FIRRTLUInt1Value>:$enable,
                    OptionalAttr<StrAttr>:$label);
   let assemblyFormat = [{
     $property (`,` $enable^)? (`label` $label^)? attr-dict `:` type(operands)

@@ -98,7 +98,8 @@ def BoolConstantOp : PropOpsConstantOp<"bool", BoolAttr, PropOpsBoolType> {
 def DoubleConstantOp
     : PropOpsConstantOp<"double", F64Attr, PropOpsDoubleType> {
   let summary = "A constant double";
-  let assemblyFormat = "$value attr-dict";
+  // Printed in the shortest form that reads back to the same value: `1.5`.
+  let hasCustomAssemblyFormat = 1;
 }
 
 //===----------------------------------------------------------------------===//

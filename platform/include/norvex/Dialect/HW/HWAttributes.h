@@ -25,6 +25,20 @@ void printInnerSym(mlir::AsmPrinter &printer, InnerSymAttr sym);
 void printInnerSym(mlir::OpAsmPrinter &printer, mlir::Operation *op,
                    InnerSymAttr sym);
 
+/// Parses the body of a file-like attribute, `<"text", flag, ...>`, where
+/// every flag is one of `flagNames`, given at most once and in any order;
+/// `flags[i]` is set when `flagNames[i]` was given.
+mlir::ParseResult
+parseStringWithFlags(mlir::AsmParser &parser, std::string &text,
+                     llvm::ArrayRef<llvm::StringRef> flagNames,
+                     llvm::MutableArrayRef<bool> flags);
+
+/// Prints the form read by `parseStringWithFlags`: the flags that are set,
+/// in the order given.
+void printStringWithFlags(
+    mlir::AsmPrinter &printer, llvm::StringRef text,
+    llvm::ArrayRef<std::pair<llvm::StringRef, bool>> flags);
+
 } // namespace hw
 } // namespace norvex
 
