@@ -13,6 +13,7 @@
 #include "mlir/IR/BuiltinOps.h"
 #include "mlir/IR/Threading.h"
 #include "mlir/Interfaces/InferTypeOpInterface.h"
+#include "norvex/Dialect/FIRRTL/FIRRTLDrivers.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLUtils.h"
 #include "norvex/Dialect/HW/InnerSymbolTable.h"
@@ -110,23 +111,6 @@ template <typename LeafFn> void walkInferenceLeaves(mlir::Type type, LeafFn &&le
     return;
   uint64_t counter = 0;
   walkInferenceLeaves(base, counter, false, leaf);
-}
-
-/// The field of an inner-symbol target as a value and field ID.
-FieldRef getFieldRefForTarget(const hw::InnerSymTarget &target) {
-  auto *op = target.getOp();
-  if (target.isPort()) {
-    if (auto module = llvm::dyn_cast<FModuleOp>(op))
-      return FieldRef(module.getArgument(target.getPort()), target.getField());
-    return {};
-  }
-  auto symbolOp = llvm::dyn_cast<hw::InnerSymbolOpInterface>(op);
-  if (!symbolOp)
-    return {};
-  auto result = symbolOp.getTargetResult();
-  if (!result)
-    return {};
-  return FieldRef(result, target.getField());
 }
 
 //===----------------------------------------------------------------------===//
