@@ -365,3 +365,18 @@ TEST_F(WidthSolverTest, CycleCheckAgreesWithPlainRecursion) {
 }
 
 } // namespace
+
+namespace {
+TEST(InferWidthsPassTest, Frame) {
+  auto pass = norvex::firrtl::createInferWidths();
+  EXPECT_EQ(pass->getArgument(), "firrtl-infer-widths");
+  EXPECT_EQ(pass->getName(), "InferWidths");
+  EXPECT_EQ(pass->getDescription(), "Infer the width of types");
+  EXPECT_EQ(pass->getOpName(), std::optional<llvm::StringRef>("firrtl.circuit"));
+  mlir::DialectRegistry registry;
+  auto before = llvm::to_vector(registry.getDialectNames());
+  pass->getDependentDialects(registry);
+  EXPECT_EQ(llvm::to_vector(registry.getDialectNames()), before);
+  EXPECT_TRUE(pass->getStatistics().empty());
+}
+} // namespace
