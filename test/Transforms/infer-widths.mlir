@@ -247,3 +247,51 @@ firrtl.circuit "Analog" {
     firrtl.attach %a, %b, %w : !firrtl.Analog, !firrtl.Analog, !firrtl.Analog<8>
   }
 }
+
+// -----
+
+// Aggregate muxes take the wider operand leaf by leaf; a const cast keeps
+// the width of its input; a probe of a bundle field and a read-write probe of
+// a port field see the widths of that field.
+// CHECK-LABEL: firrtl.circuit "More"
+// CHECK: firrtl.module @More(input %s: !firrtl.UInt<1>, input %io: !firrtl.Bundle<a: UInt<3>, b: UInt<6>> sym [<@iob, 2, public>], output %p: !firrtl.Probe<UInt<6>>, output %q: !firrtl.RWProbe<UInt<6>>)
+// CHECK: %x = firrtl.wire "x" : !firrtl.Bundle<a: UInt<3>, b: UInt<2>>
+// CHECK: %y = firrtl.wire "y" : !firrtl.Bundle<a: UInt<1>, b: UInt<6>>
+// CHECK: firrtl.mux %s, %x, %y : (!firrtl.UInt<1>, !firrtl.Bundle<a: UInt<3>, b: UInt<2>>, !firrtl.Bundle<a: UInt<1>, b: UInt<6>>) -> !firrtl.Bundle<a: UInt<3>, b: UInt<6>>
+// CHECK: %m = firrtl.wire "m" : !firrtl.Bundle<a: UInt<3>, b: UInt<6>>
+// CHECK: firrtl.constant 6 : !firrtl.const.UInt<3>
+// CHECK: firrtl.constcast %{{.+}} : (!firrtl.const.UInt<3>) -> !firrtl.UInt<3>
+// CHECK: %k = firrtl.wire "k" : !firrtl.UInt<3>
+// CHECK: firrtl.ref.sub %{{.+}}[1] : (!firrtl.Probe<Bundle<a: UInt<3>, b: UInt<6>>>) -> !firrtl.Probe<UInt<6>>
+// CHECK: firrtl.rwprobe @More::@iob : !firrtl.RWProbe<UInt<6>>
+firrtl.circuit "More" {
+  firrtl.module @More(input %s: !firrtl.UInt<1>, input %io: !firrtl.Bundle<a: UInt<3>, b: UInt<6>> sym [<@iob, 2, public>],
+                      output %p: !firrtl.Probe<UInt>, output %q: !firrtl.RWProbe<UInt>) {
+    %x = firrtl.wire "x" : !firrtl.Bundle<a: UInt, b: UInt>
+    %y = firrtl.wire "y" : !firrtl.Bundle<a: UInt, b: UInt>
+    %c3 = firrtl.constant 5 : !firrtl.UInt<3>
+    %c2 = firrtl.constant 2 : !firrtl.UInt<2>
+    %c1 = firrtl.constant 1 : !firrtl.UInt<1>
+    %c6 = firrtl.constant 33 : !firrtl.UInt<6>
+    %xa = firrtl.subfield %x[a] : (!firrtl.Bundle<a: UInt, b: UInt>) -> !firrtl.UInt
+    %xb = firrtl.subfield %x[b] : (!firrtl.Bundle<a: UInt, b: UInt>) -> !firrtl.UInt
+    %ya = firrtl.subfield %y[a] : (!firrtl.Bundle<a: UInt, b: UInt>) -> !firrtl.UInt
+    %yb = firrtl.subfield %y[b] : (!firrtl.Bundle<a: UInt, b: UInt>) -> !firrtl.UInt
+    firrtl.connect %xa, %c3 : !firrtl.UInt, !firrtl.UInt<3>
+    firrtl.connect %xb, %c2 : !firrtl.UInt, !firrtl.UInt<2>
+    firrtl.connect %ya, %c1 : !firrtl.UInt, !firrtl.UInt<1>
+    firrtl.connect %yb, %c6 : !firrtl.UInt, !firrtl.UInt<6>
+    %mux = firrtl.mux %s, %x, %y : (!firrtl.UInt<1>, !firrtl.Bundle<a: UInt, b: UInt>, !firrtl.Bundle<a: UInt, b: UInt>) -> !firrtl.Bundle<a: UInt, b: UInt>
+    %m = firrtl.wire "m" : !firrtl.Bundle<a: UInt, b: UInt>
+    firrtl.connect %m, %mux : !firrtl.Bundle<a: UInt, b: UInt>, !firrtl.Bundle<a: UInt, b: UInt>
+    %cc = firrtl.constant 6 : !firrtl.const.UInt
+    %cast = firrtl.constcast %cc : (!firrtl.const.UInt) -> !firrtl.UInt
+    %k = firrtl.wire "k" : !firrtl.UInt
+    firrtl.connect %k, %cast : !firrtl.UInt, !firrtl.UInt
+    %send = firrtl.ref.send %m : (!firrtl.Bundle<a: UInt, b: UInt>) -> !firrtl.Probe<Bundle<a: UInt, b: UInt>>
+    %sub = firrtl.ref.sub %send[1] : (!firrtl.Probe<Bundle<a: UInt, b: UInt>>) -> !firrtl.Probe<UInt>
+    firrtl.ref.define %p, %sub : !firrtl.Probe<UInt>, !firrtl.Probe<UInt>
+    %rw = firrtl.rwprobe @More::@iob : !firrtl.RWProbe<UInt>
+    firrtl.ref.define %q, %rw : !firrtl.RWProbe<UInt>, !firrtl.RWProbe<UInt>
+  }
+}
