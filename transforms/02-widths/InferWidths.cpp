@@ -156,7 +156,6 @@ private:
   /// the operation being mapped when the leaf has none.
   Expr *require(FieldRef ref);
   Expr *e(mlir::Value value) { return require(FieldRef(value, 0)); }
-  void fail() { failed = true; }
   void reportMissing(FieldRef ref);
 
   /// Constructors that pass a missing operand on as a missing result.
