@@ -52,6 +52,20 @@ def LowerFIRRTLAnnotations
 }
 
 //===----------------------------------------------------------------------===//
+// Width and reset inference
+//===----------------------------------------------------------------------===//
+
+def InferWidths : Pass<"firrtl-infer-widths", "firrtl::CircuitOp"> {
+  let summary = "Infer the width of types";
+  let description = [{
+    Infers every unknown integer and analog width of the circuit from one
+    constraint problem over all modules, rewrites the types of values and
+    ports, and truncates connects whose source became wider than their
+    destination.
+  }];
+}
+
+//===----------------------------------------------------------------------===//
 // Whens and checks
 //===----------------------------------------------------------------------===//
 

@@ -1,0 +1,256 @@
+//===- WidthSolver.h - width expressions and their constraint solver ------===//
+//
+// Width inference turns every unknown width of a circuit into a variable and
+// asks for the smallest width that satisfies all of the variable's lower
+// bounds. The solver owns the interned expression graph (variables, constants,
+// sums, maxima, minima, powers of two), the bounds of every variable, and the
+// origins of every node (field references and locations) that diagnostics
+// point at.
+//
+// Widths are computed in 64 bits. A width that does not fit a type's 32-bit
+// width field is reported on the value that needs it instead of wrapping.
+//
+//===----------------------------------------------------------------------===//
+
+#ifndef NORVEX_TRANSFORMS_WIDTHS_WIDTHSOLVER_H
+#define NORVEX_TRANSFORMS_WIDTHS_WIDTHSOLVER_H
+
+#include "mlir/IR/Block.h"
+#include "mlir/IR/Diagnostics.h"
+#include "mlir/IR/Location.h"
+#include "norvex/Support/FieldRef.h"
+#include "llvm/ADT/DenseMap.h"
+#include "llvm/ADT/DenseSet.h"
+#include "llvm/ADT/SetVector.h"
+#include "llvm/ADT/SmallVector.h"
+#include "llvm/Support/Allocator.h"
+#include <cstdint>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+namespace norvex {
+namespace firrtl {
+namespace widths {
+
+/// The largest width a FIRRTL type can carry.
+constexpr int64_t kMaxWidth = INT32_MAX;
+
+/// Header of every expression node.
+struct Expr {
+  enum class Kind : uint8_t {
+    Var = 0,
+    Inherited = 1,
+    Id = 2,
+    Known = 3,
+    Add = 4,
+    PowerOfTwo = 5,
+    Max = 6,
+    Min = 7
+  };
+
+  /// The node's solution; meaningful only once `solved` is set.
+  int64_t width = 0;
+  Kind kind;
+  bool solved = false;
+
+  explicit Expr(Kind kind) : kind(kind) {}
+};
+
+/// An unknown width with its lower and upper bound.
+struct VarExpr : Expr {
+  Expr *atLeast = nullptr;
+  Expr *atMost = nullptr;
+  /// The solution of `atMost`, once evaluated.
+  std::optional<int64_t> atMostValue;
+  VarExpr() : Expr(Kind::Var) {}
+  static bool classof(const Expr *e) { return e->kind == Kind::Var; }
+};
+
+/// The width of an invalid value: that of the expression it was last
+/// constrained against.
+struct InheritedExpr : Expr {
+  Expr *source = nullptr;
+  InheritedExpr() : Expr(Kind::Inherited) {}
+  static bool classof(const Expr *e) { return e->kind == Kind::Inherited; }
+};
+
+/// The value of another node, as a node of its own (with its own origins).
+struct IdExpr : Expr {
+  Expr *operand;
+  explicit IdExpr(Expr *operand) : Expr(Kind::Id), operand(operand) {}
+  static bool classof(const Expr *e) { return e->kind == Kind::Id; }
+};
+
+/// A constant width (possibly negative while it is only a term of a sum).
+struct KnownExpr : Expr {
+  explicit KnownExpr(int64_t value) : Expr(Kind::Known) {
+    width = value;
+    solved = true;
+  }
+  int64_t getValue() const { return width; }
+  static bool classof(const Expr *e) { return e->kind == Kind::Known; }
+};
+
+/// 2 to the power of the operand.
+struct UnaryExpr : Expr {
+  Expr *operand;
+  UnaryExpr(Kind kind, Expr *operand) : Expr(kind), operand(operand) {}
+  static bool classof(const Expr *e) { return e->kind == Kind::PowerOfTwo; }
+};
+
+/// Sum, maximum or minimum of two nodes.
+struct BinaryExpr : Expr {
+  Expr *left, *right;
+  BinaryExpr(Kind kind, Expr *left, Expr *right)
+      : Expr(kind), left(left), right(right) {}
+  static bool classof(const Expr *e) {
+    return e->kind == Kind::Add || e->kind == Kind::Max ||
+           e->kind == Kind::Min;
+  }
+};
+
+/// The requirement T >= max(selfFactor * T + selfOffset, floor) for a target
+/// variable T, plus infinity when `unsatisfiable` is set.
+struct LinearBound {
+  int64_t selfFactor = 0;
+  int64_t selfOffset = 0;
+  int64_t floor = 0;
+  bool unsatisfiable = false;
+
+  bool isSatisfiable() const {
+    return !unsatisfiable && selfFactor <= 1 &&
+           !(selfFactor == 1 && selfOffset > 0);
+  }
+};
+
+/// The result of evaluating one node.
+struct WidthSolution {
+  std::optional<int64_t> width;
+  /// Computed through a variable that was already being evaluated; such a
+  /// result is not stored in the node.
+  bool fromCycle = false;
+};
+
+/// One entry of the evaluation stack.
+struct Frame {
+  Expr *node;
+  unsigned depth;
+};
+
+/// Evaluate `e` without recursion. `seen` holds the variables being
+/// evaluated; `stack` is a reusable work list. Results that have a width and
+/// do not depend on a cycle are stored in their nodes.
+std::optional<int64_t> solveExpr(Expr *e, llvm::DenseSet<Expr *> &seen,
+                                 std::vector<Frame> &stack);
+
+class ConstraintSolver {
+public:
+  ConstraintSolver() = default;
+  ConstraintSolver(const ConstraintSolver &) = delete;
+  ConstraintSolver &operator=(const ConstraintSolver &) = delete;
+
+  Expr *known(int64_t value);
+  Expr *id(Expr *operand);
+  Expr *powerOfTwo(Expr *operand);
+  Expr *add(Expr *left, Expr *right);
+  Expr *max(Expr *left, Expr *right);
+  Expr *min(Expr *left, Expr *right);
+  VarExpr *newVar();
+  InheritedExpr *newInherited();
+
+  /// The field reference and location recorded as origin of every node
+  /// returned from now on.
+  void setContext(FieldRef fieldRef) { contextRef = fieldRef; }
+  void setContextLocation(std::optional<mlir::Location> loc) {
+    contextLoc = loc;
+  }
+
+  /// var >= e.
+  void requireAtLeast(VarExpr *var, Expr *e);
+  /// var <= e.
+  void requireAtMost(VarExpr *var, Expr *e);
+
+  /// The linear bound of the requirement target >= e, attaching one note per
+  /// origin location of every unsatisfiable sub-expression to `report`.
+  LinearBound checkCycles(VarExpr *target, Expr *e,
+                          llvm::DenseSet<Expr *> &seen,
+                          mlir::InFlightDiagnostic *report,
+                          unsigned depth = 1);
+
+  /// Check for cycles, solve every variable, then every inherited node.
+  /// Reports every variable without an acceptable width.
+  mlir::LogicalResult solveAll();
+
+  /// Evaluate a node that no variable's evaluation reached (after a
+  /// successful `solveAll`); returns whether it is now solved.
+  bool solveRemaining(Expr *e);
+
+  /// Report, as an "uninferred width:" error at the value of `ref`, that the
+  /// width of `e` exceeds what a type can carry.
+  void reportTooWide(FieldRef ref, Expr *e);
+
+  llvm::ArrayRef<VarExpr *> getVars() const { return vars; }
+  llvm::ArrayRef<InheritedExpr *> getInheriteds() const { return inheriteds; }
+  llvm::ArrayRef<FieldRef> getOriginFieldRefs(Expr *e) const;
+  llvm::ArrayRef<mlir::Location> getOriginLocations(Expr *e) const;
+
+private:
+  template <typename T, typename... Args> T *alloc(Args &&...args) {
+    return new (allocator.Allocate<T>()) T(std::forward<Args>(args)...);
+  }
+  Expr *binary(Expr::Kind kind, Expr *left, Expr *right);
+  void recordOrigin(Expr *e);
+
+  /// Precompute the bounds of every node reachable from a lower bound whose
+  /// bound does not depend on the variable being checked (see the .cpp).
+  void analyzeBoundGraph();
+  LinearBound checkNode(VarExpr *target, Expr *e, llvm::DenseSet<Expr *> &seen,
+                        mlir::InFlightDiagnostic *report, unsigned depth);
+  void insertSeen(Expr *e);
+  void eraseSeen(Expr *e);
+
+  enum class Reason { Unconstrained, Undetermined, Unsatisfiable, TooWide };
+  void report(VarExpr *var, Reason reason);
+  mlir::InFlightDiagnostic startReport(FieldRef ref);
+
+  llvm::BumpPtrAllocator allocator;
+  llvm::DenseMap<int64_t, KnownExpr *> knownNodes;
+  llvm::DenseMap<Expr *, IdExpr *> idNodes;
+  llvm::DenseMap<Expr *, UnaryExpr *> powerNodes;
+  llvm::DenseMap<std::tuple<unsigned, Expr *, Expr *>, BinaryExpr *>
+      binaryNodes;
+  std::vector<VarExpr *> vars;
+  std::vector<InheritedExpr *> inheriteds;
+
+  FieldRef contextRef;
+  std::optional<mlir::Location> contextLoc;
+  // Most nodes have a single origin; small sets avoid an allocation each.
+  llvm::DenseMap<Expr *, llvm::SmallSetVector<FieldRef, 2>> originRefs;
+  llvm::DenseMap<Expr *, llvm::SmallSetVector<mlir::Location, 2>> originLocs;
+
+  /// Per node of the lower-bound graph: its strongly connected component,
+  /// whether the component is a cycle, and its bound when that bound is the
+  /// same in every context.
+  struct NodeInfo {
+    unsigned scc = 0;
+    bool cyclic = false;
+    bool hasBound = false;
+    /// No sub-expression is unsatisfiable, so no note would be attached.
+    bool noteFree = false;
+    LinearBound bound;
+  };
+  llvm::DenseMap<Expr *, NodeInfo> nodeInfo;
+  /// Members of each cyclic component currently in the `seen` set.
+  llvm::DenseMap<unsigned, unsigned> seenPerScc;
+  /// A reusable set for the bounds computed while analysing the graph.
+  llvm::DenseSet<Expr *> scratchSeen;
+
+  std::vector<Frame> stack;
+};
+
+} // namespace widths
+} // namespace firrtl
+} // namespace norvex
+
+#endif
