@@ -869,17 +869,6 @@ void LowerAnnotationsPass::runOnOperation() {
   size_t failureCount = 0;
   size_t queuedCount = 0;
 
-  // Elements that are not dictionaries cannot be handled at all; they are
-  // reported in their order before the rest is lowered.
-  for (Attribute element : rawAnnotations)
-    if (!llvm::isa<DictionaryAttr>(element)) {
-      mlir::emitError(loc) << "Annotation is not a dictionary: " << element;
-      ++failureCount;
-    }
-  for (Attribute element : llvm::reverse(rawAnnotations))
-    if (auto dict = llvm::dyn_cast<DictionaryAttr>(element))
-      worklist.push_back(dict);
-
   auto &instanceGraph = getAnalysis<InstanceGraph>();
   igraph::InstancePathCache instancePathCache(instanceGraph);
   auto queue = [&](DictionaryAttr anno) {
@@ -889,10 +878,22 @@ void LowerAnnotationsPass::runOnOperation() {
   ApplyState state(circuit, symbolTable, queue, instancePathCache,
                    noRefTypePorts);
 
-  while (!worklist.empty()) {
-    DictionaryAttr anno = worklist.pop_back_val();
-    if (mlir::failed(handle(anno, state)))
+  // Raw annotations are handled in their order, each one followed by
+  // everything it queued (most recently queued first). An element that is not
+  // a dictionary cannot be handled at all: it is reported in its place.
+  for (Attribute element : rawAnnotations) {
+    auto dict = llvm::dyn_cast<DictionaryAttr>(element);
+    if (!dict) {
+      mlir::emitError(loc) << "Annotation is not a dictionary: " << element;
       ++failureCount;
+      continue;
+    }
+    worklist.push_back(dict);
+    while (!worklist.empty()) {
+      DictionaryAttr anno = worklist.pop_back_val();
+      if (mlir::failed(handle(anno, state)))
+        ++failureCount;
+    }
   }
 
   // Every complete pin becomes one wiring problem per sink; the first

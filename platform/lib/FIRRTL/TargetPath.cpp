@@ -150,7 +150,9 @@ static LogicalResult resolveComponents(ArrayRef<TokenAnnoTarget::TargetToken>
                                        Type type, CircuitOp circuit,
                                        unsigned &fieldIdx) {
   for (auto &token : components) {
-    // A probe is numbered like the type it refers to.
+    // A probe is numbered like the type it refers to. A target without a
+    // FIRRTL type (an instance or a printf, say) has no fields: `type` is
+    // null then, and every component is reported below.
     Type base = type;
     if (auto ref = llvm::dyn_cast_or_null<RefType>(base))
       base = ref.getType();
@@ -158,7 +160,7 @@ static LogicalResult resolveComponents(ArrayRef<TokenAnnoTarget::TargetToken>
     std::optional<uint64_t> index;
     if (token.isIndex) {
       uint64_t numElements;
-      if (auto vector = type_dyn_cast<FVectorType>(base))
+      if (auto vector = type_dyn_cast_or_null<FVectorType>(base))
         numElements = vector.getNumElements();
       else if (auto vector = llvm::dyn_cast_or_null<OpenVectorType>(base))
         numElements = vector.getNumElements();
@@ -172,7 +174,7 @@ static LogicalResult resolveComponents(ArrayRef<TokenAnnoTarget::TargetToken>
       if (!token.name.getAsInteger(10, value) && value < numElements)
         index = value;
     } else {
-      if (auto bundle = type_dyn_cast<BundleType>(base))
+      if (auto bundle = type_dyn_cast_or_null<BundleType>(base))
         index = bundle.getElementIndex(token.name);
       else if (auto bundle = llvm::dyn_cast_or_null<OpenBundleType>(base))
         index = bundle.getElementIndex(token.name);
