@@ -243,12 +243,10 @@ void norvex::firrtl::addAnnotation(AnnoTarget target, unsigned fieldIdx,
   op->setAttr("portAnnotations", ArrayAttr::get(context, perPort));
 }
 
-/// The location that diagnostics about a target are reported at: its op, or
-/// for a port the module-like that owns it.
+/// The location that diagnostics about a target are reported at: its op (for
+/// a module port the module; for a port of an instance or memory that op, not
+/// the module around it).
 static mlir::Location targetLoc(const AnnoTarget &target) {
-  if (target.isPort())
-    if (auto module = target.getModule())
-      return module.getLoc();
   return target.getOp()->getLoc();
 }
 
@@ -289,6 +287,11 @@ LogicalResult norvex::firrtl::applyWithoutTargetImpl(
     namepath.push_back(mlir::FlatSymbolRefAttr::get(
         target.annoTarget.getModule().getModuleNameAttr()));
     auto path = state.hierPathCache.getOpFor(ArrayAttr::get(context, namepath));
+    // A stale reference copied from the raw annotation would give the
+    // dictionary the key twice; the path just built is the one that holds.
+    llvm::erase_if(members, [](NamedAttribute member) {
+      return member.getName() == "norvex.nonlocal";
+    });
     members.push_back(NamedAttribute(
         StringAttr::get(context, "norvex.nonlocal"),
         mlir::FlatSymbolRefAttr::get(path.getSymNameAttr())));
