@@ -2,16 +2,12 @@
 // failing to register one twice), how lowering finds a registered class, and
 // the messages of the annotation member readers.
 
-#include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
+#include "TestSupport.h"
 #include "norvex/Transforms/AnnotationRegistry.h"
 #include "norvex/Transforms/Passes.h"
-#include "mlir/IR/BuiltinOps.h"
 #include "mlir/IR/Diagnostics.h"
-#include "mlir/IR/MLIRContext.h"
-#include "mlir/Parser/Parser.h"
 #include "mlir/Pass/PassManager.h"
 #include "llvm/Support/raw_ostream.h"
-#include "gtest/gtest.h"
 #include <string>
 #include <vector>
 
@@ -22,12 +18,7 @@ namespace {
 
 class AnnotationRegistryTest : public ::testing::Test {
 protected:
-  AnnotationRegistryTest() {
-    mlir::DialectRegistry registry;
-    norvex::registerAllDialects(registry);
-    context.appendDialectRegistry(registry);
-    context.loadAllAvailableDialects();
-  }
+  AnnotationRegistryTest() { test::loadAllDialects(context); }
 
   /// Lower the annotations of `text` and return the printed circuit; every
   /// diagnostic goes to `diagnostics` (notes indented).

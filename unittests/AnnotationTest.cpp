@@ -4,18 +4,12 @@
 #include "norvex/Dialect/FIRRTL/AnnoTarget.h"
 #include "norvex/Dialect/FIRRTL/AnnotationSet.h"
 #include "norvex/Dialect/FIRRTL/CHIRRTLOps.h"
-#include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
 #include "norvex/Dialect/FIRRTL/TargetPath.h"
-#include "norvex/Transforms/Passes.h"
+#include "TestSupport.h"
 #include "mlir/IR/Builders.h"
-#include "mlir/IR/BuiltinOps.h"
 #include "mlir/IR/Diagnostics.h"
-#include "mlir/IR/DialectRegistry.h"
-#include "mlir/IR/MLIRContext.h"
 #include "mlir/AsmParser/AsmParser.h"
 #include "mlir/IR/Verifier.h"
-#include "mlir/Parser/Parser.h"
-#include "gtest/gtest.h"
 #include <string>
 #include <vector>
 
@@ -55,19 +49,11 @@ firrtl.circuit "Top" {
 }
 )mlir";
 
-class AnnotationTest : public ::testing::Test {
+class AnnotationTest : public test::CircuitTest {
 protected:
-  AnnotationTest() {
-    DialectRegistry registry;
-    norvex::registerAllDialects(registry);
-    context.appendDialectRegistry(registry);
-    context.loadAllAvailableDialects();
-  }
-
   void parse(StringRef text = circuitText) {
-    module = parseSourceString<ModuleOp>(text, &context);
-    ASSERT_TRUE(module) << "failed to parse the fixture";
-    circuit = *module->getBody()->getOps<CircuitOp>().begin();
+    ASSERT_NO_FATAL_FAILURE(CircuitTest::parse(text));
+    circuit = CircuitTest::circuit();
   }
 
   FModuleLike getModule(StringRef name) {
@@ -97,8 +83,6 @@ protected:
     return cast<ArrayAttr>(parseAttribute(text, &context));
   }
 
-  MLIRContext context;
-  OwningOpRef<ModuleOp> module;
   CircuitOp circuit;
 };
 

@@ -2,12 +2,7 @@
 // markers, inner symbol targets and references, and the field-ref cache.
 
 #include "norvex/Dialect/FIRRTL/FIRRTLDrivers.h"
-#include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
-#include "norvex/Transforms/Passes.h"
-#include "mlir/IR/BuiltinOps.h"
-#include "mlir/IR/MLIRContext.h"
-#include "mlir/Parser/Parser.h"
-#include "gtest/gtest.h"
+#include "TestSupport.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -76,15 +71,10 @@ firrtl.circuit "Top" {
 }
 )mlir";
 
-class FIRRTLDriversTest : public ::testing::Test {
+class FIRRTLDriversTest : public test::CircuitTest {
 protected:
   FIRRTLDriversTest() {
-    DialectRegistry registry;
-    norvex::registerAllDialects(registry);
-    context.appendDialectRegistry(registry);
-    context.loadAllAvailableDialects();
-    module = parseSourceString<ModuleOp>(fixture, &context);
-    EXPECT_TRUE(module) << "failed to parse the fixture";
+    parse(fixture);
     module->walk([&](FModuleOp m) { top = m; });
     top.walk([&](Operation *op) {
       if (op->getNumResults() != 1)
@@ -146,8 +136,6 @@ protected:
   }
 
   using Strings = std::vector<std::string>;
-  MLIRContext context;
-  OwningOpRef<ModuleOp> module;
   FModuleOp top;
   std::map<std::string, Value> values;
 };

@@ -1,16 +1,10 @@
 #include "norvex/Dialect/FIRRTL/FIRRTLUtils.h"
+#include "TestSupport.h"
 #include "mlir/IR/Builders.h"
-#include "mlir/IR/BuiltinOps.h"
-#include "mlir/IR/DialectRegistry.h"
-#include "mlir/IR/MLIRContext.h"
 #include "mlir/IR/Verifier.h"
 #include "mlir/Interfaces/SideEffectInterfaces.h"
-#include "mlir/Parser/Parser.h"
 #include "norvex/Dialect/FIRRTL/CHIRRTLOps.h"
-#include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
-#include "norvex/Transforms/Passes.h"
 #include "llvm/ADT/STLExtras.h"
-#include "gtest/gtest.h"
 
 using namespace mlir;
 using namespace norvex;
@@ -19,20 +13,9 @@ using namespace norvex::firrtl;
 namespace {
 
 /// Parses a circuit and gives access to its module ports and named values.
-class FIRRTLUtilsTest : public ::testing::Test {
+class FIRRTLUtilsTest : public test::CircuitTest {
 protected:
-  FIRRTLUtilsTest() {
-    DialectRegistry registry;
-    norvex::registerAllDialects(registry);
-    context.appendDialectRegistry(registry);
-    context.loadAllAvailableDialects();
-    context.allowUnregisteredDialects();
-  }
-
-  void parse(StringRef text) {
-    module = parseSourceString<ModuleOp>(text, &context);
-    ASSERT_TRUE(module) << "failed to parse the fixture";
-  }
+  FIRRTLUtilsTest() { context.allowUnregisteredDialects(); }
 
   FModuleOp getModule(StringRef name) {
     FModuleOp found;
@@ -68,9 +51,6 @@ protected:
     return ImplicitLocOpBuilder::atBlockEnd(UnknownLoc::get(&context),
                                             m.getBodyBlock());
   }
-
-  MLIRContext context;
-  OwningOpRef<ModuleOp> module;
 };
 
 /// The ops the test added after `mark` (exclusive), as "name(operand

@@ -1,7 +1,5 @@
 #include "norvex/Dialect/FIRRTL/FIRRTLVisitors.h"
-#include "norvex/Transforms/Passes.h"
-#include "mlir/IR/MLIRContext.h"
-#include "gtest/gtest.h"
+#include "TestSupport.h"
 #include <set>
 #include <string>
 
@@ -40,10 +38,8 @@ Operation *makeBare(MLIRContext &ctx, StringRef name) {
 } // namespace
 
 TEST(FIRRTLVisitor, DispatchesEveryKnownKindExactlyOnce) {
-  DialectRegistry registry;
-  registerAllDialects(registry);
-  MLIRContext ctx(registry);
-  ctx.loadAllAvailableDialects();
+  MLIRContext ctx;
+  test::loadAllDialects(ctx);
 
   std::vector<std::string> kinds;
 #define NAME_OF(OP) kinds.push_back(OP::getOperationName().str());
@@ -66,10 +62,8 @@ TEST(FIRRTLVisitor, DispatchesEveryKnownKindExactlyOnce) {
 }
 
 TEST(FIRRTLVisitor, OpsOutsideTheKindsAreInvalid) {
-  DialectRegistry registry;
-  registerAllDialects(registry);
-  MLIRContext ctx(registry);
-  ctx.loadAllAvailableDialects();
+  MLIRContext ctx;
+  test::loadAllDialects(ctx);
 
   RecordingVisitor visitor;
   for (StringRef name :
@@ -97,10 +91,8 @@ struct MemoryVisitor : public chirrtl::CHIRRTLVisitor<MemoryVisitor, int>,
 } // namespace
 
 TEST(FIRRTLVisitor, CHIRRTLExtensionFallsBackToFIRRTLDispatch) {
-  DialectRegistry registry;
-  registerAllDialects(registry);
-  MLIRContext ctx(registry);
-  ctx.loadAllAvailableDialects();
+  MLIRContext ctx;
+  test::loadAllDialects(ctx);
 
   MemoryVisitor visitor;
   auto run = [&](StringRef name) {

@@ -3,13 +3,8 @@
 
 #include "norvex/Dialect/FIRRTL/HierPathCache.h"
 #include "norvex/Dialect/HW/HierPathCache.h"
-#include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
-#include "norvex/Transforms/Passes.h"
+#include "TestSupport.h"
 #include "mlir/IR/Builders.h"
-#include "mlir/IR/BuiltinOps.h"
-#include "mlir/IR/MLIRContext.h"
-#include "mlir/Parser/Parser.h"
-#include "gtest/gtest.h"
 #include <string>
 #include <vector>
 
@@ -31,21 +26,9 @@ firrtl.circuit "Top" {
 }
 )mlir";
 
-class HierPathCacheTest : public ::testing::Test {
+class HierPathCacheTest : public test::CircuitTest {
 protected:
-  HierPathCacheTest() {
-    DialectRegistry registry;
-    norvex::registerAllDialects(registry);
-    context.appendDialectRegistry(registry);
-    context.loadAllAvailableDialects();
-    module = parseSourceString<ModuleOp>(fixture, &context);
-    EXPECT_TRUE(module) << "failed to parse the fixture";
-  }
-
-  CircuitOp circuit() {
-    return *module->getBody()->getOps<CircuitOp>().begin();
-  }
-  StringAttr str(StringRef s) { return StringAttr::get(&context, s); }
+  HierPathCacheTest() { parse(fixture); }
 
   ArrayAttr toInstance() {
     return ArrayAttr::get(&context, {hw::InnerRefAttr::get(str("Top"), str("a")),
@@ -69,8 +52,6 @@ protected:
   }
 
   using Names = std::vector<std::string>;
-  MLIRContext context;
-  OwningOpRef<ModuleOp> module;
 };
 
 TEST_F(HierPathCacheTest, CircuitCacheReusesAndCreatesAtTheTop) {

@@ -3,18 +3,13 @@
 // follow edits.
 
 #include "norvex/Dialect/FIRRTL/FIRRTLInstanceGraph.h"
-#include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
-#include "norvex/Transforms/Passes.h"
+#include "TestSupport.h"
 #include "mlir/IR/Builders.h"
-#include "mlir/IR/BuiltinOps.h"
-#include "mlir/IR/MLIRContext.h"
-#include "mlir/Parser/Parser.h"
 #include "mlir/Pass/AnalysisManager.h"
 #include "mlir/Pass/PassManager.h"
 #include "llvm/ADT/DepthFirstIterator.h"
 #include "llvm/ADT/PostOrderIterator.h"
 #include "llvm/ADT/SCCIterator.h"
-#include "gtest/gtest.h"
 #include <string>
 #include <vector>
 
@@ -27,12 +22,7 @@ namespace {
 
 class InstanceGraphTest : public ::testing::Test {
 protected:
-  InstanceGraphTest() {
-    mlir::DialectRegistry registry;
-    norvex::registerAllDialects(registry);
-    context.appendDialectRegistry(registry);
-    context.loadAllAvailableDialects();
-  }
+  InstanceGraphTest() { test::loadAllDialects(context); }
 
   mlir::OwningOpRef<mlir::ModuleOp> parse(llvm::StringRef text,
                                           bool verify = true) {
@@ -43,7 +33,7 @@ protected:
   }
 
   static CircuitOp circuitOf(mlir::ModuleOp module) {
-    return *module.getBody()->getOps<CircuitOp>().begin();
+    return test::firstCircuit(module);
   }
 
   static std::string name(InstanceGraphNode *node) {

@@ -3,13 +3,8 @@
 // modules that contain properties.
 
 #include "norvex/Dialect/FIRRTL/InstanceInfo.h"
-#include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
-#include "norvex/Transforms/Passes.h"
-#include "mlir/IR/BuiltinOps.h"
-#include "mlir/IR/MLIRContext.h"
-#include "mlir/Parser/Parser.h"
+#include "TestSupport.h"
 #include "mlir/Pass/AnalysisManager.h"
-#include "gtest/gtest.h"
 #include <string>
 
 using namespace mlir;
@@ -18,22 +13,9 @@ using namespace norvex::firrtl;
 
 namespace {
 
-class InstanceInfoTest : public ::testing::Test {
+class InstanceInfoTest : public test::CircuitTest {
 protected:
-  InstanceInfoTest() {
-    DialectRegistry registry;
-    norvex::registerAllDialects(registry);
-    context.appendDialectRegistry(registry);
-    context.loadAllAvailableDialects();
-    context.allowUnregisteredDialects();
-  }
-
-  void parse(StringRef text) {
-    module = parseSourceString<ModuleOp>(text, &context);
-    ASSERT_TRUE(module) << "failed to parse the fixture";
-  }
-
-  CircuitOp circuit() { return *module->getBody()->getOps<CircuitOp>().begin(); }
+  InstanceInfoTest() { context.allowUnregisteredDialects(); }
 
   igraph::ModuleOpInterface mod(StringRef name) {
     auto *op = SymbolTable::lookupSymbolIn(circuit(), name);
@@ -71,9 +53,6 @@ protected:
            " " +
            pair(info.anyInstanceUnderLayer(m), info.allInstancesUnderLayer(m));
   }
-
-  MLIRContext context;
-  OwningOpRef<ModuleOp> module;
 };
 
 const char *dutCircuit = R"mlir(

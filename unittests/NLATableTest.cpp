@@ -2,15 +2,10 @@
 // additions, removals and module renames; the paths through an instance.
 
 #include "norvex/Dialect/FIRRTL/NLATable.h"
-#include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
-#include "norvex/Transforms/Passes.h"
+#include "TestSupport.h"
 #include "mlir/IR/Builders.h"
-#include "mlir/IR/BuiltinOps.h"
-#include "mlir/IR/MLIRContext.h"
-#include "mlir/Parser/Parser.h"
 #include "mlir/Pass/AnalysisManager.h"
 #include "llvm/ADT/STLExtras.h"
-#include "gtest/gtest.h"
 #include <string>
 #include <vector>
 
@@ -38,21 +33,9 @@ firrtl.circuit "Top" {
 }
 )mlir";
 
-class NLATableTest : public ::testing::Test {
+class NLATableTest : public test::CircuitTest {
 protected:
-  NLATableTest() {
-    DialectRegistry registry;
-    norvex::registerAllDialects(registry);
-    context.appendDialectRegistry(registry);
-    context.loadAllAvailableDialects();
-    module = parseSourceString<ModuleOp>(fixture, &context);
-    EXPECT_TRUE(module) << "failed to parse the fixture";
-  }
-
-  CircuitOp circuit() {
-    return *module->getBody()->getOps<CircuitOp>().begin();
-  }
-  StringAttr str(StringRef s) { return StringAttr::get(&context, s); }
+  NLATableTest() { parse(fixture); }
 
   hw::HierPathOp path(StringRef name) {
     return dyn_cast_or_null<hw::HierPathOp>(
@@ -101,8 +84,6 @@ protected:
   }
 
   using Names = std::vector<std::string>;
-  MLIRContext context;
-  OwningOpRef<ModuleOp> module;
 };
 
 TEST_F(NLATableTest, LookupInCircuitOrder) {

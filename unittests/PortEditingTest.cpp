@@ -1,13 +1,9 @@
 //===- PortEditingTest.cpp - port insertion/erasure, instance cloning -----===//
 
+#include "TestSupport.h"
 #include "mlir/IR/Builders.h"
-#include "mlir/IR/BuiltinOps.h"
-#include "mlir/IR/MLIRContext.h"
 #include "mlir/IR/Verifier.h"
-#include "mlir/Parser/Parser.h"
-#include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
 #include "norvex/Dialect/HW/HWDialect.h"
-#include "gtest/gtest.h"
 
 using namespace mlir;
 using namespace norvex;
@@ -39,13 +35,11 @@ firrtl.circuit "Top" {
 }
 )mlir";
 
-class PortEditingTest : public ::testing::Test {
+class PortEditingTest : public test::CircuitTest {
 protected:
   void SetUp() override {
-    context.loadDialect<FIRRTLDialect, hw::HWDialect>();
     context.allowUnregisteredDialects();
-    module = parseSourceString<ModuleOp>(fixture, &context);
-    ASSERT_TRUE(module);
+    ASSERT_NO_FATAL_FAILURE(parse(fixture));
     auto circuit = cast<CircuitOp>(module->getBody()->front());
     symbols = std::make_unique<SymbolTable>(circuit);
     m = symbols->lookup<FModuleOp>("M");
@@ -106,8 +100,6 @@ protected:
                            ArrayAttr::get(&context, {}));
   }
 
-  MLIRContext context;
-  OwningOpRef<ModuleOp> module;
   std::unique_ptr<SymbolTable> symbols;
   FModuleOp m, top;
   FExtModuleOp ext;

@@ -4,14 +4,9 @@
 // plain recursive definition.
 
 #include "02-widths/WidthSolver.h"
-#include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
+#include "TestSupport.h"
 #include "norvex/Transforms/Passes.h"
-#include "mlir/IR/BuiltinOps.h"
-#include "mlir/IR/DialectRegistry.h"
-#include "mlir/IR/MLIRContext.h"
-#include "mlir/Parser/Parser.h"
 #include "llvm/Support/raw_ostream.h"
-#include "gtest/gtest.h"
 #include <random>
 #include <string>
 
@@ -28,10 +23,7 @@ namespace {
 class WidthSolverTest : public testing::Test {
 protected:
   void SetUp() override {
-    DialectRegistry registry;
-    norvex::registerAllDialects(registry);
-    ctx.appendDialectRegistry(registry);
-    ctx.loadAllAvailableDialects();
+    test::loadAllDialects(ctx);
     ctx.printOpOnDiagnostic(false);
     std::string text = "firrtl.circuit \"T\" {\n firrtl.module @T() {\n";
     for (int i = 0; i < 8; ++i)

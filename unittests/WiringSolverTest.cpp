@@ -4,16 +4,11 @@
 
 #include "../transforms/01-annotations/WiringProblem.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLInstanceGraph.h"
-#include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
+#include "TestSupport.h"
 #include "norvex/Transforms/AnnotationRegistry.h"
-#include "norvex/Transforms/Passes.h"
-#include "mlir/IR/BuiltinOps.h"
 #include "mlir/IR/Diagnostics.h"
-#include "mlir/IR/MLIRContext.h"
 #include "mlir/IR/Verifier.h"
-#include "mlir/Parser/Parser.h"
 #include "llvm/Support/raw_ostream.h"
-#include "gtest/gtest.h"
 #include <string>
 #include <vector>
 
@@ -24,12 +19,7 @@ namespace {
 
 class WiringSolverTest : public ::testing::Test {
 protected:
-  WiringSolverTest() {
-    mlir::DialectRegistry registry;
-    norvex::registerAllDialects(registry);
-    context.appendDialectRegistry(registry);
-    context.loadAllAvailableDialects();
-  }
+  WiringSolverTest() { test::loadAllDialects(context); }
 
   /// Parse `text`, whose circuit is the first op of the module.
   CircuitOp parse(llvm::StringRef text) {
