@@ -158,7 +158,9 @@ static LogicalResult resolveComponents(ArrayRef<TokenAnnoTarget::TargetToken>
     std::optional<uint64_t> index;
     if (token.isIndex) {
       uint64_t numElements;
-      if (auto vector = type_dyn_cast<FVectorType>(base))
+      // A target without a value (an instance or memory as a whole, a
+      // printf) has no elements.
+      if (auto vector = type_dyn_cast_or_null<FVectorType>(base))
         numElements = vector.getNumElements();
       else if (auto vector = llvm::dyn_cast_or_null<OpenVectorType>(base))
         numElements = vector.getNumElements();
@@ -172,7 +174,7 @@ static LogicalResult resolveComponents(ArrayRef<TokenAnnoTarget::TargetToken>
       if (!token.name.getAsInteger(10, value) && value < numElements)
         index = value;
     } else {
-      if (auto bundle = type_dyn_cast<BundleType>(base))
+      if (auto bundle = type_dyn_cast_or_null<BundleType>(base))
         index = bundle.getElementIndex(token.name);
       else if (auto bundle = llvm::dyn_cast_or_null<OpenBundleType>(base))
         index = bundle.getElementIndex(token.name);
