@@ -173,10 +173,12 @@ TEST_F(NLATableTest, RenameModuleAndInnerRef) {
   EXPECT_EQ(namepath(path("p1")), "@Top::@a,@A2::@b2,@B2");
   EXPECT_EQ(names(table.lookup(str("B2"))), (Names{"p1", "p3"}));
 
-  // Renaming symbols in place keeps the registration.
+  // A module renamed into itself keeps its paths and their symbols: the
+  // renames are those of another module (a merge into Top calls this with
+  // Top twice), and Top's own "c" still names what it named.
   llvm::DenseMap<StringAttr, StringAttr> inPlace{{str("c"), str("c2")}};
   table.renameModuleAndInnerRef(str("Top"), str("Top"), inPlace);
-  EXPECT_EQ(namepath(path("p3")), "@Top::@c2,@B2");
+  EXPECT_EQ(namepath(path("p3")), "@Top::@c,@B2");
   EXPECT_EQ(names(table.lookup(str("Top"))), (Names{"p1", "p2", "p3"}));
 }
 

@@ -213,10 +213,18 @@ bool AnnotationSet::removeAnnotations(
   return true;
 }
 
+/// Whether "annotations" is one of `op`'s inherent attributes. (For an op
+/// without properties `getInherentAttr` answers with the discardable
+/// attribute, so it cannot tell.)
+static bool hasInherentAnnotations(Operation *op, StringAttr name) {
+  auto info = op->getRegisteredInfo();
+  return info && llvm::is_contained(info->getAttributeNames(), name);
+}
+
 bool AnnotationSet::applyToOperation(Operation *op) const {
   auto name = StringAttr::get(op->getContext(), "annotations");
-  if (auto inherent = op->getInherentAttr(name)) {
-    if (*inherent == annotations)
+  if (hasInherentAnnotations(op, name)) {
+    if (op->getInherentAttr(name).value_or(Attribute()) == annotations)
       return false;
     op->setInherentAttr(name, annotations);
     return true;

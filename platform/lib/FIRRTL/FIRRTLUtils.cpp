@@ -52,6 +52,13 @@ Flow firrtl::foldFlow(Value value) {
   // the port is used; its direction is inferred from those uses.
   if (isa<chirrtl::MemoryPortOp>(op))
     return result.getResultNumber() == 0 ? Flow::Duplex : Flow::Source;
+  // An object's input ports are written from outside, its outputs read.
+  if (auto sub = dyn_cast<ObjectSubfieldOp>(op)) {
+    auto classType = type_cast<ClassType>(sub.getInput().getType());
+    return classType.getElement(sub.getIndex()).direction == Direction::In
+               ? Flow::Sink
+               : Flow::Source;
+  }
   if (auto sub = dyn_cast<SubfieldOp>(op)) {
     auto flow = foldFlow(sub.getInput());
     return sub.isFieldFlipped() ? swapFlow(flow) : flow;

@@ -113,6 +113,12 @@ void NLATable::removeNLAsfromModule(const llvm::DenseSet<hw::HierPathOp> &nlas,
 void NLATable::renameModuleAndInnerRef(
     StringAttr newModule, StringAttr oldModule,
     const llvm::DenseMap<StringAttr, StringAttr> &innerSymRenames) {
+  // The renames map symbols of the old module to symbols of the new one.
+  // When both are the same module its symbols keep their meaning: mapping
+  // them would send a reference to a symbol that happens to share its name
+  // with a renamed one of the other module to the wrong target.
+  if (newModule == oldModule)
+    return;
   auto it = nodeMap.find(oldModule);
   if (it == nodeMap.end())
     return;
@@ -137,8 +143,6 @@ void NLATable::renameModuleAndInnerRef(
     nla.setNamepathAttr(ArrayAttr::get(nla.getContext(), namepath));
   }
 
-  if (newModule == oldModule)
-    return;
   for (auto nla : paths) {
     removeFromModule(nla, oldModule);
     addToModule(nla, newModule);

@@ -32,7 +32,8 @@ Flow swapFlow(Flow flow);
 /// instance are sources, output ports and instance inputs sinks; wires and
 /// registers are duplex, nodes sources and memory ports sinks (the data of a
 /// CHIRRTL memory port is duplex: its direction follows its uses). A field of an
-/// aggregate has the flow of the aggregate, swapped when the field is flipped.
+/// aggregate has the flow of the aggregate, swapped when the field is flipped;
+/// an object's input element is a sink, its output element a source.
 /// Everything else is a source.
 Flow foldFlow(mlir::Value value);
 

@@ -54,7 +54,8 @@ public:
   /// In every path naming `oldModule`, refer to `newModule` instead and
   /// rename the inner symbols of its elements through `innerSymRenames`
   /// (names without an entry are kept); the paths are then registered with
-  /// `newModule` instead of `oldModule`.
+  /// `newModule` instead of `oldModule`. Nothing changes when both name the
+  /// same module: its symbols are not the old module's.
   void renameModuleAndInnerRef(
       mlir::StringAttr newModule, mlir::StringAttr oldModule,
       const llvm::DenseMap<mlir::StringAttr, mlir::StringAttr>
