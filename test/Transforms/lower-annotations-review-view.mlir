@@ -54,3 +54,51 @@ firrtl.circuit "T" attributes {rawAnnotations = [
   }
   firrtl.module private @C() {}
 }
+
+// -----
+
+// A leaf naming a field of a wire declared inside a `when`: the subfield is
+// made at the end of the wire's own block, where the wire is visible, and
+// the connection to the companion's port lands there too.
+// CHECK-LABEL: firrtl.circuit "T"
+// CHECK:         %c.V_o__bore = firrtl.instance "c" @C(input V_o__bore: !firrtl.UInt<1>)
+// CHECK-NEXT:    firrtl.when %c
+// CHECK-NEXT:      %w = firrtl.wire "w"
+// CHECK-NEXT:      %[[A:.+]] = firrtl.subfield %w[a]
+// CHECK-NEXT:      firrtl.matchingconnect %c.V_o__bore, %[[A]]
+// CHECK-NEXT:    }
+// CHECK-NEXT:  }
+firrtl.circuit "T" attributes {rawAnnotations = [
+  {class = "varnel.enterprise.velltorin.ViewAnnotation", name = "V", companion = "~T|C",
+   view = {class = "varnel.enterprise.velltorin.AugmentedBundleType", defName = "VI", elements = [
+     {name = "o", tpe = {class = "varnel.enterprise.velltorin.AugmentedGroundType",
+       ref = {module = "T", path = [], ref = "w", component = [{class = "x", value = "a"}]}}}]}}]} {
+  firrtl.module @T(input %c: !firrtl.UInt<1>) {
+    firrtl.instance "c" @C()
+    firrtl.when %c : !firrtl.UInt<1> {
+      %w = firrtl.wire "w" : !firrtl.Bundle<a: UInt<1>>
+    }
+  }
+  firrtl.module private @C() {}
+}
+
+// -----
+
+// The same with the companion's instance after the `when`: the field read
+// inside the `when` cannot reach the instance's port, which is reported
+// instead of leaving a read of the field where the wire is not visible.
+firrtl.circuit "T" attributes {rawAnnotations = [
+  {class = "varnel.enterprise.velltorin.ViewAnnotation", name = "V", companion = "~T|C",
+   view = {class = "varnel.enterprise.velltorin.AugmentedBundleType", defName = "VI", elements = [
+     {name = "o", tpe = {class = "varnel.enterprise.velltorin.AugmentedGroundType",
+       ref = {module = "T", path = [], ref = "w", component = [{class = "x", value = "a"}]}}}]}}]} {
+  firrtl.module @T(input %c: !firrtl.UInt<1>) {
+    firrtl.when %c : !firrtl.UInt<1> {
+      // expected-error @below {{This value is involved with a Wiring Problem where the destination is in the same module but neither dominates the other, which is not supported.}}
+      %w = firrtl.wire "w" : !firrtl.Bundle<a: UInt<1>>
+    }
+    // expected-note @below {{The destination is here.}}
+    firrtl.instance "c" @C()
+  }
+  firrtl.module private @C() {}
+}
