@@ -1,6 +1,6 @@
 // The wiring solver driven directly with problems no annotation can make:
 // values whose types cannot travel through the ports, and a source that is a
-// result of an instance the solver replaces.
+// result (or the pending U-turn end) of an instance the solver replaces.
 
 #include "../transforms/01-annotations/WiringProblem.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLInstanceGraph.h"
@@ -171,6 +171,47 @@ TEST_F(WiringSolverTest, SourceOnReplacedInstanceFollowsTheClone) {
             std::string::npos)
       << top;
   EXPECT_NE(top.find("firrtl.matchingconnect %k.y__bore, %c.x__bore"),
+            std::string::npos)
+      << top;
+}
+
+// Problem 0 joins a wire of T to the input of instance c, which sits in a
+// when block: a U-turn in T, joined only when T is visited. Problem 1 gives
+// C a port first, so c is replaced in between; the U-turn must drive the
+// replacement's input.
+TEST_F(WiringSolverTest, PendingUTurnOnReplacedInstanceFollowsTheClone) {
+  auto circuit = parse(R"(
+    firrtl.circuit "T" {
+      firrtl.module @T(input %cond: !firrtl.UInt<1>) {
+        %a = firrtl.wire "a" : !firrtl.UInt<2>
+        firrtl.instance "k" @K()
+        firrtl.when %cond : !firrtl.UInt<1> {
+          %c.in = firrtl.instance "c" @C(input in: !firrtl.UInt<2>)
+        }
+      }
+      firrtl.module private @C(input %in: !firrtl.UInt<2>) {
+        %x = firrtl.wire "x" : !firrtl.UInt<1>
+      }
+      firrtl.module private @K() {
+        %y = firrtl.wire "y" : !firrtl.UInt<1>
+      }
+    })");
+  WiringProblem first, second;
+  first.source = find(circuit, "T", "a");
+  first.sink = find(circuit, "T", "c");
+  second.source = find(circuit, "C", "x");
+  second.sink = find(circuit, "K", "y");
+  ASSERT_TRUE(solve(circuit, {first, second}, /*noRefTypePorts=*/true))
+      << (diagnostics.empty() ? "" : diagnostics[0]);
+  EXPECT_TRUE(diagnostics.empty());
+  ASSERT_TRUE(mlir::succeeded(mlir::verify(circuit)));
+
+  std::string top;
+  llvm::raw_string_ostream os(top);
+  circuit.lookupSymbol<FModuleOp>("T").print(os);
+  EXPECT_NE(top.find("%c.in, %c.x__bore = firrtl.instance \"c\" @C(input "
+                     "in: !firrtl.UInt<2>, output x__bore: !firrtl.UInt<1>)\n"
+                     "    firrtl.matchingconnect %c.in, %a"),
             std::string::npos)
       << top;
 }

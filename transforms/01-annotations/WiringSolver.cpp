@@ -84,6 +84,8 @@ private:
   llvm::MapVector<Operation *, std::unique_ptr<ModuleModifications>> plans;
   llvm::DenseSet<Value> seenSinks;
   llvm::SetVector<Operation *> opsToErase;
+  /// The node that took the place of each wire recorded for erasure.
+  llvm::DenseMap<Operation *, NodeOp> wireNodes;
 };
 
 } // namespace
@@ -214,10 +216,12 @@ LogicalResult WiringSolver::connect(Value src, Value dest,
       wire && dest == wire.getResult() && wire->use_empty()) {
     if (auto srcType = type_dyn_cast<FIRRTLBaseType>(src.getType());
         srcType && srcType.isPassive()) {
-      NodeOp::create(builder, src, wire.getName(),
-                     NameKindEnum::DroppableName, wire.getAnnotationsAttr(),
-                     hw::InnerSymAttr(), /*forceable=*/false);
+      auto node = NodeOp::create(builder, src, wire.getName(),
+                                 NameKindEnum::DroppableName,
+                                 wire.getAnnotationsAttr(), hw::InnerSymAttr(),
+                                 /*forceable=*/false);
       opsToErase.insert(wire);
+      wireNodes[wire] = node;
       return success();
     }
   }
@@ -545,11 +549,28 @@ LogicalResult WiringSolver::run() {
       return failure();
   }
 
-  // Phase 3: drop the placeholders and the wires that became nodes.
+  // Phase 3: drop the placeholders, then the wires that became nodes.
   for (Operation *op : opsToErase) {
-    if (auto cast = dyn_cast<UnrealizedConversionCastOp>(op))
+    if (auto cast = dyn_cast<UnrealizedConversionCastOp>(op)) {
       cast->getResult(0).replaceAllUsesWith(cast->getOperand(0));
-    op->erase();
+      cast->erase();
+    }
+  }
+  for (Operation *op : opsToErase) {
+    auto wire = dyn_cast<WireOp>(op);
+    if (!wire)
+      continue;
+    // A wire that another problem went on to read after it became a node
+    // stays: the node turns back into a connection driving the wire.
+    if (!wire->use_empty()) {
+      NodeOp node = wireNodes.lookup(wire);
+      ImplicitLocOpBuilder builder(node.getLoc(), node);
+      emitConnect(builder, wire.getResult(), node.getInput());
+      node.getResult().replaceAllUsesWith(wire.getResult());
+      node->erase();
+      continue;
+    }
+    wire->erase();
   }
   return success();
 }

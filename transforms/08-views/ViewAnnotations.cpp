@@ -393,7 +393,10 @@ Value ViewParser::getLeafValue(const AnnoPathValue &target,
   auto holder = dyn_cast_or_null<FModuleOp>(
       target.annoTarget.getModule().getOperation());
   if (holder && holder != op) {
-    builder.setInsertionPointToEnd(holder.getBodyBlock());
+    // Field accesses go at the end of the block that holds the declaration:
+    // the module's body, or the nested block of a declaration inside a
+    // `when`, where the value is visible.
+    builder.setInsertionPointToEnd(op->getBlock());
     if (auto symbolOp = dyn_cast<hw::InnerSymbolOpInterface>(op))
       value = symbolOp.getTargetResult();
     if (!value && op->getNumResults() == 1)
