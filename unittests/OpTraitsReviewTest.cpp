@@ -219,6 +219,18 @@ TEST_F(OpTraitsTest, InterfaceMembership) {
                   return n.hasInterface<FConnectLike>();
                 }),
                 "FConnectLike");
+  // Plain connects are overridden by later ones; the reference, domain and
+  // property connects must be the only driver of their destination.
+  EXPECT_TRUE(ConnectOp::hasLastConnectBehavior());
+  EXPECT_FALSE(ConnectOp::hasStaticSingleConnectBehavior());
+  EXPECT_TRUE(MatchingConnectOp::hasLastConnectBehavior());
+  EXPECT_FALSE(MatchingConnectOp::hasStaticSingleConnectBehavior());
+  EXPECT_FALSE(RefDefineOp::hasLastConnectBehavior());
+  EXPECT_TRUE(RefDefineOp::hasStaticSingleConnectBehavior());
+  EXPECT_FALSE(DomainDefineOp::hasLastConnectBehavior());
+  EXPECT_TRUE(DomainDefineOp::hasStaticSingleConnectBehavior());
+  EXPECT_FALSE(PropAssignOp::hasLastConnectBehavior());
+  EXPECT_TRUE(PropAssignOp::hasStaticSingleConnectBehavior());
   expectSameSet({"firrtl.wire", "firrtl.node", "firrtl.reg",
                  "firrtl.regreset"},
                 with([](RegisteredOperationName n) {
