@@ -352,6 +352,9 @@ TEST_F(OpTraitsTest, Regions) {
     auto name = RegisteredOperationName::lookup(c.name, ctx.get());
     ASSERT_TRUE(name.has_value());
     EXPECT_TRUE(name->hasTrait<OpTrait::NoTerminator>());
+    // The match cases are single blocks by their region constraint instead.
+    if (StringRef(c.name) != "firrtl.match")
+      EXPECT_TRUE(name->hasTrait<OpTrait::SingleBlock>());
     EXPECT_EQ(name->hasTrait<OpTrait::IsIsolatedFromAbove>(), c.isolated);
     EXPECT_FALSE(name->hasTrait<OpTrait::HasRecursiveMemoryEffects>());
     OperationState state(UnknownLoc::get(ctx.get()), *name);
