@@ -376,6 +376,14 @@ const FoldCase cases[] = {
      "%i = firrtl.constant 0 : !firrtl.UInt<1>\n"
      "%r = firrtl.subaccess %k[%i] : (!firrtl.Vec<2, UInt<4>>, !firrtl.UInt<1>) -> !firrtl.UInt<4>",
      "3 : ui4"},
+    // A vectorcreate read through a subaccess does not fold, even with a
+    // constant index.
+    {"%v = firrtl.vectorcreate %u8, %u8 : (!firrtl.UInt<8>, !firrtl.UInt<8>) "
+     "-> !firrtl.Vec<2, UInt<8>>\n"
+     "%i = firrtl.constant 1 : !firrtl.UInt<1>\n"
+     "%r = firrtl.subaccess %v[%i] : (!firrtl.Vec<2, UInt<8>>, "
+     "!firrtl.UInt<1>) -> !firrtl.UInt<8>",
+     ""},
     // A dynamic index, or a constant index past the end, does not fold.
     {"%v = firrtl.vectorcreate %u8, %u8 : (!firrtl.UInt<8>, !firrtl.UInt<8>) "
      "-> !firrtl.Vec<2, UInt<8>>\n"

@@ -536,8 +536,8 @@ OpFoldResult SubaccessOp::fold(FoldAdaptor adaptor) {
   if (index.getValue().getActiveBits() > 64 ||
       index.getValue().getZExtValue() >= numElements)
     return {};
-  uint64_t i = index.getValue().getZExtValue();
-  if (auto element = foldCreateElement<VectorCreateOp>(getInput(), getType(), i))
-    return element;
-  return foldConstantElement(getType(), adaptor.getInput(), i);
+  // Only a constant aggregate folds; a dynamic access of a vectorcreate is
+  // left for the passes that lower accesses.
+  return foldConstantElement(getType(), adaptor.getInput(),
+                             index.getValue().getZExtValue());
 }

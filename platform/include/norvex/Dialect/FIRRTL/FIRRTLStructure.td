@@ -71,8 +71,10 @@ defvar ModuleCommonAttributes = (ins
   DefaultValuedAttr<AnnotationArrayAttr, "{}">:$annotations,
   DefaultValuedAttr<LayerArrayAttr, "{}">:$layers);
 
+// Every module-like is isolated, with or without a body, so that a pass
+// pipeline anchored on module-likes can run on each of them.
 class FIRRTLModuleLike<string mnemonic, list<Trait> traits = []>
-    : FIRRTLOp<mnemonic, traits # [
+    : FIRRTLOp<mnemonic, traits # [IsolatedFromAbove,
         DeclareOpInterfaceMethods<Symbol, ["canDiscardOnUseEmpty"]>,
         FModuleLike, ModuleOpInterface]> {
   let hasCustomAssemblyFormat = 1;
@@ -80,7 +82,7 @@ class FIRRTLModuleLike<string mnemonic, list<Trait> traits = []>
 }
 
 def FModuleOp : FIRRTLModuleLike<"module", [
-    IsolatedFromAbove, SingleBlock, NoTerminator, InnerSymbolTable,
+    SingleBlock, NoTerminator, InnerSymbolTable,
     DeclareOpInterfaceMethods<OpAsmOpInterface,
                               ["getAsmBlockArgumentNames"]>]> {
   let summary = "A FIRRTL module with a body.";
@@ -178,7 +180,7 @@ def FMemModuleOp : FIRRTLModuleLike<"memmodule"> {
 }
 
 def ClassOp : FIRRTLModuleLike<"class", [
-    IsolatedFromAbove, SingleBlock, NoTerminator,
+    SingleBlock, NoTerminator,
     DeclareOpInterfaceMethods<RegionKindInterface>,
     DeclareOpInterfaceMethods<ClassLike>,
     DeclareOpInterfaceMethods<OpAsmOpInterface,
