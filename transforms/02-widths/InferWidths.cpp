@@ -749,9 +749,16 @@ static void truncateConnect(ConnectOp connect) {
   mlir::Value src = connect.getSrc();
   mlir::Value value = builder.createOrFold<TailPrimOp>(
       connect.getLoc(), src, uint32_t(srcWidth - destWidth));
-  if (type_isa<SIntType>(srcType))
-    value = builder.createOrFold<AsSIntPrimOp>(connect.getLoc(), destType,
+  if (type_isa<SIntType>(srcType)) {
+    // The cast yields the destination's signed type itself: an alias of it
+    // is not a valid result type of the cast, and the connect accepts the
+    // aliased type's underlying type.
+    mlir::Type castType = destType;
+    if (auto sint = type_dyn_cast<SIntType>(destType))
+      castType = sint;
+    value = builder.createOrFold<AsSIntPrimOp>(connect.getLoc(), castType,
                                                value);
+  }
   connect->replaceUsesOfWith(src, value);
 }
 

@@ -1,0 +1,31 @@
+// RUN: norvex-opt %s --split-input-file \
+// RUN:   --pass-pipeline='builtin.module(firrtl.circuit(firrtl-infer-widths))' | FileCheck %s
+
+// A bundle and a vector of known widths inside a bundle with an unknown
+// field take up their whole field range, so the unknown field after them is
+// found and rewritten.
+// CHECK-LABEL: firrtl.circuit "Nested"
+// CHECK: %w = firrtl.wire "w" : !firrtl.Bundle<a: Bundle<x: UInt<1>, y: UInt<2>>, v: Vec<2, UInt<3>>, b: UInt<5>>
+firrtl.circuit "Nested" {
+  firrtl.module @Nested(input %i: !firrtl.UInt<5>) {
+    %w = firrtl.wire "w" : !firrtl.Bundle<a: Bundle<x: UInt<1>, y: UInt<2>>, v: Vec<2, UInt<3>>, b: UInt>
+    %b = firrtl.subfield %w[b] : (!firrtl.Bundle<a: Bundle<x: UInt<1>, y: UInt<2>>, v: Vec<2, UInt<3>>, b: UInt>) -> !firrtl.UInt
+    firrtl.connect %b, %i : !firrtl.UInt, !firrtl.UInt<5>
+  }
+}
+
+// -----
+
+// A wider signed source into an aliased signed destination: the cast back to
+// signed yields the alias's underlying type, which the connect accepts.
+// CHECK-LABEL: firrtl.circuit "Alias"
+// CHECK: %[[T:.+]] = firrtl.tail %w, 4 : (!firrtl.SInt<8>) -> !firrtl.UInt<4>
+// CHECK-NEXT: %[[S:.+]] = firrtl.asSInt %[[T]] : (!firrtl.UInt<4>) -> !firrtl.SInt<4>
+// CHECK-NEXT: firrtl.connect %o, %[[S]] : !firrtl.Alias<T = SInt<4>>, !firrtl.SInt<4>
+firrtl.circuit "Alias" {
+  firrtl.module @Alias(input %i: !firrtl.SInt<8>, output %o: !firrtl.Alias<T = SInt<4>>) {
+    %w = firrtl.wire "w" : !firrtl.SInt
+    firrtl.connect %w, %i : !firrtl.SInt, !firrtl.SInt<8>
+    firrtl.connect %o, %w : !firrtl.Alias<T = SInt<4>>, !firrtl.SInt
+  }
+}
