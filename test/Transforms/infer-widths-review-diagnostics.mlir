@@ -53,3 +53,17 @@ firrtl.circuit "Unsupported" {
     %p = firrtl.rwprobe @Unsupported::@s : !firrtl.RWProbe<UInt>
   }
 }
+
+// -----
+
+// The selector of a four-way mux cell is at most two bits wide.
+firrtl.circuit "Mux4" {
+  firrtl.module @Mux4(input %s3: !firrtl.UInt<3>, input %a: !firrtl.UInt<2>) {
+    // expected-error @below {{uninferred width: wire "sel" cannot satisfy all width requirements}}
+    %sel = firrtl.wire "sel" : !firrtl.UInt
+    // expected-note @below {{width is constrained to be at least 3 here:}}
+    firrtl.connect %sel, %s3 : !firrtl.UInt, !firrtl.UInt<3>
+    // expected-note @below {{width is constrained to be at most 2 here:}}
+    %m = firrtl.int.mux4cell %sel, %a, %a, %a, %a : (!firrtl.UInt, !firrtl.UInt<2>, !firrtl.UInt<2>, !firrtl.UInt<2>, !firrtl.UInt<2>) -> !firrtl.UInt<2>
+  }
+}

@@ -29,3 +29,27 @@ firrtl.circuit "Alias" {
     firrtl.connect %o, %w : !firrtl.Alias<T = SInt<4>>, !firrtl.SInt
   }
 }
+
+// -----
+
+// A conversion cast passes its operand's width on; a probe of any vector
+// element sees the shared element width.
+// CHECK-LABEL: firrtl.circuit "Casts"
+// CHECK: builtin.unrealized_conversion_cast %x : !firrtl.UInt<5> to !firrtl.UInt<5>
+// CHECK: %w = firrtl.wire "w" : !firrtl.UInt<5>
+// CHECK: firrtl.ref.sub %{{.+}}[2] : (!firrtl.Probe<Vec<3, UInt<3>>>) -> !firrtl.Probe<UInt<3>>
+firrtl.circuit "Casts" {
+  firrtl.module @Casts(input %i: !firrtl.UInt<5>, input %s3: !firrtl.UInt<3>, output %p: !firrtl.Probe<UInt>) {
+    %x = firrtl.wire "x" : !firrtl.UInt
+    firrtl.connect %x, %i : !firrtl.UInt, !firrtl.UInt<5>
+    %u = builtin.unrealized_conversion_cast %x : !firrtl.UInt to !firrtl.UInt
+    %w = firrtl.wire "w" : !firrtl.UInt
+    firrtl.connect %w, %u : !firrtl.UInt, !firrtl.UInt
+    %v = firrtl.wire "v" : !firrtl.Vec<3, UInt>
+    %v0 = firrtl.subindex %v[0] : (!firrtl.Vec<3, UInt>) -> !firrtl.UInt
+    firrtl.connect %v0, %s3 : !firrtl.UInt, !firrtl.UInt<3>
+    %vs = firrtl.ref.send %v : (!firrtl.Vec<3, UInt>) -> !firrtl.Probe<Vec<3, UInt>>
+    %e2 = firrtl.ref.sub %vs[2] : (!firrtl.Probe<Vec<3, UInt>>) -> !firrtl.Probe<UInt>
+    firrtl.ref.define %p, %e2 : !firrtl.Probe<UInt>, !firrtl.Probe<UInt>
+  }
+}
