@@ -53,3 +53,24 @@ firrtl.circuit "Casts" {
     firrtl.ref.define %p, %e2 : !firrtl.Probe<UInt>, !firrtl.Probe<UInt>
   }
 }
+
+// -----
+
+// Const and domain casts of aggregates share their input's leaves.
+// CHECK-LABEL: firrtl.circuit "AggregateCasts"
+// CHECK: firrtl.constcast %w : (!firrtl.const.Bundle<a: UInt<3>, v: Vec<2, SInt<4>>>) -> !firrtl.Bundle<a: UInt<3>, v: Vec<2, SInt<4>>>
+// CHECK: %x = firrtl.wire "x" : !firrtl.Bundle<a: UInt<3>, v: Vec<2, SInt<4>>>
+// CHECK: firrtl.unsafedomaincast %x : (!firrtl.Bundle<a: UInt<3>, v: Vec<2, SInt<4>>>) -> !firrtl.Bundle<a: UInt<3>, v: Vec<2, SInt<4>>>
+// CHECK: %y = firrtl.wire "y" : !firrtl.Bundle<a: UInt<3>, v: Vec<2, SInt<4>>>
+firrtl.circuit "AggregateCasts" {
+  firrtl.module @AggregateCasts(input %i: !firrtl.const.Bundle<a: UInt<3>, v: Vec<2, SInt<4>>>) {
+    %w = firrtl.wire "w" : !firrtl.const.Bundle<a: UInt, v: Vec<2, SInt>>
+    firrtl.connect %w, %i : !firrtl.const.Bundle<a: UInt, v: Vec<2, SInt>>, !firrtl.const.Bundle<a: UInt<3>, v: Vec<2, SInt<4>>>
+    %c = firrtl.constcast %w : (!firrtl.const.Bundle<a: UInt, v: Vec<2, SInt>>) -> !firrtl.Bundle<a: UInt, v: Vec<2, SInt>>
+    %x = firrtl.wire "x" : !firrtl.Bundle<a: UInt, v: Vec<2, SInt>>
+    firrtl.connect %x, %c : !firrtl.Bundle<a: UInt, v: Vec<2, SInt>>, !firrtl.Bundle<a: UInt, v: Vec<2, SInt>>
+    %d = firrtl.unsafedomaincast %x : (!firrtl.Bundle<a: UInt, v: Vec<2, SInt>>) -> !firrtl.Bundle<a: UInt, v: Vec<2, SInt>>
+    %y = firrtl.wire "y" : !firrtl.Bundle<a: UInt, v: Vec<2, SInt>>
+    firrtl.connect %y, %d : !firrtl.Bundle<a: UInt, v: Vec<2, SInt>>, !firrtl.Bundle<a: UInt, v: Vec<2, SInt>>
+  }
+}

@@ -501,9 +501,15 @@ LogicalResult InferenceMapping::mapOperation(mlir::Operation *op) {
                              solver.known(least)));
             return success();
           })
-          .Case<NotPrimOp, AsSIntPrimOp, AsUIntPrimOp, ConstCastOp,
-                UnsafeDomainCastOp>([&](auto op) {
+          .Case<NotPrimOp, AsSIntPrimOp, AsUIntPrimOp>([&](auto op) {
             setResult(r, e(op.getInput()));
+            return success();
+          })
+          // These casts keep the structure of their input, which may be an
+          // aggregate: every leaf of the result shares the input's leaf (for
+          // a ground value, that is the input's expression itself).
+          .Case<ConstCastOp, UnsafeDomainCastOp>([&](auto op) {
+            unifyTypes(resultLeaf(r), FieldRef(op.getInput(), 0), r.getType());
             return success();
           })
           .Case<mlir::UnrealizedConversionCastOp>([&](auto op) {
