@@ -501,9 +501,15 @@ LogicalResult InferenceMapping::mapOperation(mlir::Operation *op) {
                              solver.known(least)));
             return success();
           })
-          .Case<NotPrimOp, AsSIntPrimOp, AsUIntPrimOp, ConstCastOp,
-                UnsafeDomainCastOp>([&](auto op) {
+          .Case<NotPrimOp, AsSIntPrimOp, AsUIntPrimOp>([&](auto op) {
             setResult(r, e(op.getInput()));
+            return success();
+          })
+          // These casts keep the structure of their input, which may be an
+          // aggregate: every leaf of the result shares the input's leaf (for
+          // a ground value, that is the input's expression itself).
+          .Case<ConstCastOp, UnsafeDomainCastOp>([&](auto op) {
+            unifyTypes(resultLeaf(r), FieldRef(op.getInput(), 0), r.getType());
             return success();
           })
           .Case<mlir::UnrealizedConversionCastOp>([&](auto op) {
@@ -749,9 +755,16 @@ static void truncateConnect(ConnectOp connect) {
   mlir::Value src = connect.getSrc();
   mlir::Value value = builder.createOrFold<TailPrimOp>(
       connect.getLoc(), src, uint32_t(srcWidth - destWidth));
-  if (type_isa<SIntType>(srcType))
-    value = builder.createOrFold<AsSIntPrimOp>(connect.getLoc(), destType,
+  if (type_isa<SIntType>(srcType)) {
+    // The cast yields the destination's signed type itself: an alias of it
+    // is not a valid result type of the cast, and the connect accepts the
+    // aliased type's underlying type.
+    mlir::Type castType = destType;
+    if (auto sint = type_dyn_cast<SIntType>(destType))
+      castType = sint;
+    value = builder.createOrFold<AsSIntPrimOp>(connect.getLoc(), castType,
                                                value);
+  }
   connect->replaceUsesOfWith(src, value);
 }
 
