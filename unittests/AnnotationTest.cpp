@@ -534,7 +534,7 @@ TEST_F(AnnotationTest, ResolveTargets) {
     const char *text;
     std::vector<const char *> path;
     AnnoTarget target;
-    unsigned fieldIdx;
+    unsigned fieldIndex;
   } cases[] = {
       {"~Top", {}, OpAnnoTarget(circuit), 0},
       {"~Top|Child", {}, OpAnnoTarget(child), 0},
@@ -569,7 +569,7 @@ TEST_F(AnnotationTest, ResolveTargets) {
     EXPECT_EQ(value->isLocal(), c.path.empty()) << c.text;
     EXPECT_EQ(value->isNonLocal(), !c.path.empty()) << c.text;
     EXPECT_TRUE(value->annoTarget == c.target) << c.text;
-    EXPECT_EQ(value->fieldIdx, c.fieldIdx) << c.text;
+    EXPECT_EQ(value->fieldIndex, c.fieldIndex) << c.text;
   }
   EXPECT_TRUE(diags.messages.empty());
 }

@@ -86,7 +86,7 @@ LogicalResult firrtl::applyWiring(const AnnoPathValue &target,
 
   // The field accesses are made before the pin is looked at, so they exist
   // even when the pin turns out to be bad.
-  value = getValueByFieldID(builder, value, target.fieldIdx);
+  value = getValueByFieldID(builder, value, target.fieldIndex);
 
   auto pin = anno.getAs<StringAttr>("pin");
   if (!pin)

@@ -212,15 +212,15 @@ static size_t getNumPortsOf(Operation *op) {
   return op->getNumResults();
 }
 
-void norvex::firrtl::addAnnotation(AnnoTarget target, unsigned fieldIdx,
+void norvex::firrtl::addAnnotation(AnnoTarget target, unsigned fieldIndex,
                                    llvm::ArrayRef<NamedAttribute> members) {
   Operation *op = target.getOp();
   auto *context = op->getContext();
   mlir::NamedAttrList list(members);
-  if (fieldIdx != 0)
+  if (fieldIndex != 0)
     list.set("norvex.fieldID",
              mlir::IntegerAttr::get(mlir::IntegerType::get(context, 32),
-                                    fieldIdx));
+                                    fieldIndex));
   DictionaryAttr anno = list.getDictionary(context);
 
   if (!target.isPort()) {
@@ -297,7 +297,7 @@ LogicalResult norvex::firrtl::applyWithoutTargetImpl(
         mlir::FlatSymbolRefAttr::get(path.getSymNameAttr())));
   }
 
-  addAnnotation(target.annoTarget, target.fieldIdx, members);
+  addAnnotation(target.annoTarget, target.fieldIndex, members);
   return success();
 }
 
@@ -521,7 +521,7 @@ static LogicalResult applyDUTAnno(const AnnoPathValue &target,
 
   mlir::SymbolTable::setSymbolVisibility(
       op, mlir::SymbolTable::Visibility::Public);
-  addAnnotation(target.annoTarget, target.fieldIdx,
+  addAnnotation(target.annoTarget, target.fieldIndex,
                 membersWithoutTarget(anno));
   return success();
 }

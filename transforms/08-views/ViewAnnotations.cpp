@@ -378,14 +378,14 @@ Value ViewParser::getLeafValue(const AnnoPathValue &target,
     builder.setInsertionPointAfter(instance);
     return getValueByFieldID(builder,
                              instance->getResult(target.annoTarget.getPortNo()),
-                             target.fieldIdx);
+                             target.fieldIndex);
   }
 
   if (auto module = dyn_cast<FModuleOp>(op); module && isPort) {
     builder.setInsertionPointToEnd(module.getBodyBlock());
     return getValueByFieldID(
         builder, module.getArgument(target.annoTarget.getPortNo()),
-        target.fieldIdx);
+        target.fieldIndex);
   }
 
   // A declaration inside a module.
@@ -408,7 +408,7 @@ Value ViewParser::getLeafValue(const AnnoPathValue &target,
         << "\" because it does not have exactly one result";
     return {};
   }
-  return getValueByFieldID(builder, value, target.fieldIdx);
+  return getValueByFieldID(builder, value, target.fieldIndex);
 }
 
 FModuleOp ViewParser::getCompanionModule() {

@@ -190,9 +190,9 @@ mlir::LogicalResult applyWithoutTarget(const AnnoPathValue &target,
 }
 
 /// Attach one annotation made of `members` (plus "norvex.fieldID" when
-/// `fieldIdx` is not 0) to `target`: last in the op's "annotations", or in
+/// `fieldIndex` is not 0) to `target`: last in the op's "annotations", or in
 /// the port's element of "portAnnotations".
-void addAnnotation(AnnoTarget target, unsigned fieldIdx,
+void addAnnotation(AnnoTarget target, unsigned fieldIndex,
                    llvm::ArrayRef<mlir::NamedAttribute> members);
 
 /// `array` (null counts as empty) with `element` appended.

@@ -143,12 +143,12 @@ static std::string typeText(Type type) {
   return text;
 }
 
-/// Add the components to `fieldIdx`, starting at `type`; report and fail on
+/// Add the components to `fieldIndex`, starting at `type`; report and fail on
 /// a component the type does not have.
 static LogicalResult resolveComponents(ArrayRef<TokenAnnoTarget::TargetToken>
                                            components,
                                        Type type, CircuitOp circuit,
-                                       unsigned &fieldIdx) {
+                                       unsigned &fieldIndex) {
   for (auto &token : components) {
     // A probe is numbered like the type it refers to. A target without a
     // FIRRTL type (an instance or a printf, say) has no fields: `type` is
@@ -185,7 +185,7 @@ static LogicalResult resolveComponents(ArrayRef<TokenAnnoTarget::TargetToken>
       return failure();
     }
     uint64_t fieldID = hw::FieldIdImpl::getFieldID(base, *index);
-    fieldIdx += fieldID;
+    fieldIndex += fieldID;
     type = hw::FieldIdImpl::getSubTypeByFieldID(base, fieldID).first;
   }
   return success();
@@ -271,12 +271,12 @@ norvex::firrtl::resolveEntities(const TokenAnnoTarget &path, CircuitOp circuit,
     }
   }
 
-  unsigned fieldIdx = 0;
+  unsigned fieldIndex = 0;
   if (!components.empty() &&
       failed(resolveComponents(components, target.getType(), circuit,
-                               fieldIdx)))
+                               fieldIndex)))
     return std::nullopt;
-  return AnnoPathValue(instances, target, fieldIdx);
+  return AnnoPathValue(instances, target, fieldIndex);
 }
 
 std::optional<AnnoPathValue>

@@ -121,15 +121,15 @@ mlir::Diagnostic &operator<<(mlir::Diagnostic &diag, const AnnoTarget &target);
 struct AnnoPathValue {
   llvm::SmallVector<InstanceOp, 6> instancePath;
   AnnoTarget annoTarget;
-  unsigned fieldIdx = 0;
+  unsigned fieldIndex = 0;
 
   AnnoPathValue() = default;
   /// A local target naming `op` itself.
   explicit AnnoPathValue(mlir::Operation *op) : annoTarget(OpAnnoTarget(op)) {}
   AnnoPathValue(const llvm::SmallVectorImpl<InstanceOp> &path,
-                AnnoTarget target, unsigned fieldIdx)
+                AnnoTarget target, unsigned fieldIndex)
       : instancePath(path.begin(), path.end()), annoTarget(target),
-        fieldIdx(fieldIdx) {}
+        fieldIndex(fieldIndex) {}
 
   bool isLocal() const { return instancePath.empty(); }
   bool isNonLocal() const { return !instancePath.empty(); }
