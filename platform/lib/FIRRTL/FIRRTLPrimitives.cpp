@@ -228,15 +228,6 @@ static FIRRTLType inferDynamicShift(Type lhs, Type rhs,
                    l.isConst() && r.isConst(), loc, opName);
 }
 
-FIRRTLType DShlwPrimOp::inferReturnType(Type lhs, Type rhs,
-                                        std::optional<Location> loc) {
-  return inferDynamicShift(lhs, rhs, loc, getOperationName());
-}
-
-FIRRTLType DShrPrimOp::inferReturnType(Type lhs, Type rhs,
-                                       std::optional<Location> loc) {
-  return inferDynamicShift(lhs, rhs, loc, getOperationName());
-}
 
 static FIRRTLType inferElementwise(Type lhs, Type rhs,
                                    std::optional<Location> loc,
@@ -264,18 +255,17 @@ static FIRRTLType inferElementwise(Type lhs, Type rhs,
   return FVectorType::get(element, lv.getNumElements(), vectorConst);
 }
 
-FIRRTLType ElementwiseOrPrimOp::inferReturnType(Type lhs, Type rhs,
-                                                std::optional<Location> loc) {
-  return inferElementwise(lhs, rhs, loc, getOperationName());
-}
-FIRRTLType ElementwiseAndPrimOp::inferReturnType(Type lhs, Type rhs,
-                                                 std::optional<Location> loc) {
-  return inferElementwise(lhs, rhs, loc, getOperationName());
-}
-FIRRTLType ElementwiseXorPrimOp::inferReturnType(Type lhs, Type rhs,
-                                                 std::optional<Location> loc) {
-  return inferElementwise(lhs, rhs, loc, getOperationName());
-}
+#define BINARY_INFERENCE_WITH(OP, INFER)                                       \
+  FIRRTLType OP::inferReturnType(Type lhs, Type rhs,                           \
+                                 std::optional<Location> loc) {                \
+    return INFER(lhs, rhs, loc, getOperationName());                           \
+  }
+BINARY_INFERENCE_WITH(DShlwPrimOp, inferDynamicShift)
+BINARY_INFERENCE_WITH(DShrPrimOp, inferDynamicShift)
+BINARY_INFERENCE_WITH(ElementwiseOrPrimOp, inferElementwise)
+BINARY_INFERENCE_WITH(ElementwiseAndPrimOp, inferElementwise)
+BINARY_INFERENCE_WITH(ElementwiseXorPrimOp, inferElementwise)
+#undef BINARY_INFERENCE_WITH
 
 //===----------------------------------------------------------------------===//
 // Concatenation
@@ -378,35 +368,31 @@ FIRRTLType AsSIntPrimOp::inferReturnType(Type input,
   return inferIntCast(input, true, loc, getOperationName());
 }
 
-static bool checkOneBitCastable(Type input, std::optional<Location> loc,
-                                StringRef opName) {
-  if (isPrimOneBitCastable(input))
-    return true;
-  (void)(InferError(loc, opName)
-         << "operand must be a 1-bit uint or sint, reset or asyncreset, got "
-         << input);
-  return false;
+/// asClock/asAsyncReset/asReset: a one-bit operand becomes a `ResultType`,
+/// const when the operand is.
+template <typename ResultType>
+static FIRRTLType inferOneBitCast(Type input, std::optional<Location> loc,
+                                  StringRef opName) {
+  if (!isPrimOneBitCastable(input))
+    return InferError(loc, opName)
+           << "operand must be a 1-bit uint or sint, reset or asyncreset, got "
+           << input;
+  return ResultType::get(input.getContext(), isConstType(input));
 }
 
 FIRRTLType AsClockPrimOp::inferReturnType(Type input,
                                           std::optional<Location> loc) {
-  if (!checkOneBitCastable(input, loc, getOperationName()))
-    return {};
-  return ClockType::get(input.getContext(), isConstType(input));
+  return inferOneBitCast<ClockType>(input, loc, getOperationName());
 }
 
 FIRRTLType AsAsyncResetPrimOp::inferReturnType(Type input,
                                                std::optional<Location> loc) {
-  if (!checkOneBitCastable(input, loc, getOperationName()))
-    return {};
-  return AsyncResetType::get(input.getContext(), isConstType(input));
+  return inferOneBitCast<AsyncResetType>(input, loc, getOperationName());
 }
 
 FIRRTLType AsResetPrimOp::inferReturnType(Type input,
                                           std::optional<Location> loc) {
-  if (!checkOneBitCastable(input, loc, getOperationName()))
-    return {};
-  return ResetType::get(input.getContext(), isConstType(input));
+  return inferOneBitCast<ResetType>(input, loc, getOperationName());
 }
 
 //===----------------------------------------------------------------------===//
