@@ -155,14 +155,9 @@ static std::optional<AnnoPathValue> stdResolveImpl(llvm::StringRef text,
                          state.targetCache);
 }
 
-std::optional<AnnoPathValue> norvex::firrtl::stdResolve(DictionaryAttr anno,
-                                                        ApplyState &state) {
-  Attribute target = anno.get("target");
-  if (!target) {
-    mlir::emitError(state.circuit.getLoc())
-        << "No target field in annotation " << anno;
-    return std::nullopt;
-  }
+/// Resolves an annotation's "target" member, which must be a string.
+static std::optional<AnnoPathValue>
+resolveTargetMember(Attribute target, DictionaryAttr anno, ApplyState &state) {
   auto text = llvm::dyn_cast<StringAttr>(target);
   if (!text) {
     mlir::emitError(state.circuit.getLoc())
@@ -172,19 +167,24 @@ std::optional<AnnoPathValue> norvex::firrtl::stdResolve(DictionaryAttr anno,
   return stdResolveImpl(text.getValue(), state);
 }
 
+std::optional<AnnoPathValue> norvex::firrtl::stdResolve(DictionaryAttr anno,
+                                                        ApplyState &state) {
+  Attribute target = anno.get("target");
+  if (!target) {
+    mlir::emitError(state.circuit.getLoc())
+        << "No target field in annotation " << anno;
+    return std::nullopt;
+  }
+  return resolveTargetMember(target, anno, state);
+}
+
 std::optional<AnnoPathValue> norvex::firrtl::tryResolve(DictionaryAttr anno,
                                                         ApplyState &state) {
   Attribute target = anno.get("target");
   if (!target)
     return circuitTarget(state);
   // A target that is present must be usable, as for the standard resolver.
-  auto text = llvm::dyn_cast<StringAttr>(target);
-  if (!text) {
-    mlir::emitError(state.circuit.getLoc())
-        << "Target field in annotation doesn't contain string " << anno;
-    return std::nullopt;
-  }
-  return stdResolveImpl(text.getValue(), state);
+  return resolveTargetMember(target, anno, state);
 }
 
 std::optional<AnnoPathValue> norvex::firrtl::noResolve(DictionaryAttr anno,
@@ -312,15 +312,42 @@ LogicalResult norvex::firrtl::drop(const AnnoPathValue &, DictionaryAttr,
 
 namespace {
 
-/// Errors of an applier that starts every message with a class prefix.
-struct PrefixedErrors {
-  mlir::Location loc;
+/// What a class-specific applier works with: the target op, errors at the
+/// target that start with a class prefix, and readers of the annotation's
+/// required members (reported under `className`).
+struct ClassApplier {
+  const AnnoPathValue &target;
+  DictionaryAttr anno;
+  llvm::StringRef className;
   std::string prefix;
+  Operation *op = target.annoTarget.getOp();
 
-  mlir::InFlightDiagnostic operator()() const {
-    auto diag = mlir::emitError(loc);
+  ClassApplier(const AnnoPathValue &target, DictionaryAttr anno,
+               llvm::StringRef className, llvm::StringRef prefixClass)
+      : target(target), anno(anno), className(className),
+        prefix((prefixClass + " ").str()) {}
+  ClassApplier(const AnnoPathValue &target, DictionaryAttr anno,
+               llvm::StringRef className)
+      : ClassApplier(target, anno, className, className) {}
+
+  mlir::InFlightDiagnostic error() const {
+    auto diag = mlir::emitError(targetLoc(target.annoTarget));
     diag << prefix;
     return diag;
+  }
+
+  /// Rejects a port target (with `portMessage`), then a non-local one.
+  LogicalResult requireLocalOp(llvm::StringRef portMessage) const {
+    if (target.annoTarget.isPort())
+      return error() << portMessage;
+    if (target.isNonLocal())
+      return error() << "must be local";
+    return success();
+  }
+
+  /// The member `key` as an `A`; null (reported) when missing or mistyped.
+  template <typename A> A member(llvm::StringRef key) const {
+    return tryGetAs<A>(anno, anno, key, op->getLoc(), className);
   }
 };
 
@@ -337,24 +364,21 @@ static LogicalResult applyAttributeAnnotation(const AnnoPathValue &target,
                                               DictionaryAttr anno,
                                               ApplyState &state) {
   static constexpr llvm::StringLiteral className = "firrtl.AttributeAnnotation";
-  Operation *op = target.annoTarget.getOp();
   auto classAttr = anno.getAs<StringAttr>("class");
-  PrefixedErrors error{targetLoc(target.annoTarget),
-                       ((classAttr ? classAttr.getValue() : llvm::StringRef(className)) + " ")
-                           .str()};
+  ClassApplier applier(
+      target, anno, className,
+      classAttr ? classAttr.getValue() : llvm::StringRef(className));
+  Operation *op = applier.op;
 
-  if (target.annoTarget.isPort())
-    return error()
-           << "must target an operation. Currently ports are not supported";
-  if (target.isNonLocal())
-    return error() << "must be local";
+  if (failed(applier.requireLocalOp(
+          "must target an operation. Currently ports are not supported")))
+    return failure();
   if (!llvm::isa<FModuleOp, WireOp, NodeOp, RegOp, RegResetOp>(op))
-    return error()
+    return applier.error()
            << "unhandled operation. The target must be a module, wire, node or "
               "register";
 
-  auto description =
-      tryGetAs<StringAttr>(anno, anno, "description", op->getLoc(), className);
+  auto description = applier.member<StringAttr>("description");
   if (!description)
     return failure();
   sv::addSVAttributes(
@@ -367,25 +391,21 @@ static LogicalResult applyBodyTypeLoweringAnno(const AnnoPathValue &target,
                                                ApplyState &state) {
   static constexpr llvm::StringLiteral className =
       "norvex.BodyTypeLoweringAnnotation";
-  Operation *op = target.annoTarget.getOp();
-  PrefixedErrors error{targetLoc(target.annoTarget), (className + " ").str()};
+  ClassApplier applier(target, anno, className);
+  Operation *op = applier.op;
 
-  if (target.annoTarget.isPort())
-    return error() << "must target a module object";
-  if (target.isNonLocal())
-    return error() << "must be local";
+  if (failed(applier.requireLocalOp("must target a module object")))
+    return failure();
   auto module = llvm::dyn_cast<FModuleOp>(op);
   if (!module)
-    return error() << "can only target to a module";
+    return applier.error() << "can only target to a module";
 
-  auto convention =
-      tryGetAs<StringAttr>(anno, anno, "convention", op->getLoc(), className);
+  auto convention = applier.member<StringAttr>("convention");
   if (!convention)
     return failure();
   if (convention.getValue() != "scalarized")
-    return error() << "unknown convention " << convention.getValue();
-  auto includeHierarchy = tryGetAs<mlir::BoolAttr>(
-      anno, anno, "includeHierarchy", op->getLoc(), className);
+    return applier.error() << "unknown convention " << convention.getValue();
+  auto includeHierarchy = applier.member<mlir::BoolAttr>("includeHierarchy");
   if (!includeHierarchy)
     return failure();
 
@@ -408,24 +428,20 @@ static LogicalResult applyConventionAnno(const AnnoPathValue &target,
                                          DictionaryAttr anno,
                                          ApplyState &state) {
   static constexpr llvm::StringLiteral className = "norvex.ConventionAnnotation";
-  Operation *op = target.annoTarget.getOp();
-  PrefixedErrors error{targetLoc(target.annoTarget),
-                       "circuit.ConventionAnnotation "};
+  ClassApplier applier(target, anno, className, "circuit.ConventionAnnotation");
+  Operation *op = applier.op;
 
-  if (target.annoTarget.isPort())
-    return error() << "must target a module object";
-  if (target.isNonLocal())
-    return error() << "must be local";
+  if (failed(applier.requireLocalOp("must target a module object")))
+    return failure();
 
-  auto convention =
-      tryGetAs<StringAttr>(anno, anno, "convention", op->getLoc(), className);
+  auto convention = applier.member<StringAttr>("convention");
   if (!convention)
     return failure();
   if (convention.getValue() != "scalarized")
-    return error() << "unknown convention " << convention.getValue();
+    return applier.error() << "unknown convention " << convention.getValue();
 
   if (!llvm::isa<FModuleOp, FExtModuleOp>(op))
-    return error() << "can only target to a module or extmodule";
+    return applier.error() << "can only target to a module or extmodule";
   llvm::cast<FModuleLike>(op).setConvention(Convention::Scalarized);
   return success();
 }
@@ -487,12 +503,12 @@ static LogicalResult applyLoadMemoryAnno(const AnnoPathValue &target,
 
   auto classString = llvm::dyn_cast_or_null<StringAttr>(classAttr);
   llvm::StringRef className = classString ? classString.getValue() : "";
-  auto fileName = tryGetAs<StringAttr>(
-      anno, anno, isInline ? "filename" : "fileName", op->getLoc(), className);
+  ClassApplier applier(target, anno, className);
+  auto fileName =
+      applier.member<StringAttr>(isInline ? "filename" : "fileName");
   if (!fileName)
     return failure();
-  auto hexOrBinary =
-      tryGetAs<StringAttr>(anno, anno, "hexOrBinary", op->getLoc(), className);
+  auto hexOrBinary = applier.member<StringAttr>("hexOrBinary");
   if (!hexOrBinary)
     return failure();
 
@@ -531,18 +547,18 @@ static LogicalResult applyModulePrefixAnno(const AnnoPathValue &target,
                                            ApplyState &state) {
   static constexpr llvm::StringLiteral className =
       "chisel3.ModulePrefixAnnotation";
-  Operation *op = target.annoTarget.getOp();
-  PrefixedErrors error{targetLoc(target.annoTarget), (className + " ").str()};
+  ClassApplier applier(target, anno, className);
+  Operation *op = applier.op;
 
+  // The kind of op is checked before locality, so not requireLocalOp.
   if (target.annoTarget.isPort())
-    return error() << "must target an operation";
+    return applier.error() << "must target an operation";
   if (!llvm::isa<MemOp, chirrtl::SeqMemOp, chirrtl::CombMemOp>(op))
-    return error() << "must target a memory operation";
+    return applier.error() << "must target a memory operation";
   if (target.isNonLocal())
-    return error() << "must be local";
+    return applier.error() << "must be local";
 
-  auto prefix =
-      tryGetAs<StringAttr>(anno, anno, "prefix", op->getLoc(), className);
+  auto prefix = applier.member<StringAttr>("prefix");
   if (!prefix)
     return failure();
   op->setAttr("prefix", prefix);
@@ -553,27 +569,24 @@ static LogicalResult applyOutputDirAnno(const AnnoPathValue &target,
                                         DictionaryAttr anno,
                                         ApplyState &state) {
   static constexpr llvm::StringLiteral className = "norvex.OutputDirAnnotation";
-  Operation *op = target.annoTarget.getOp();
-  PrefixedErrors error{targetLoc(target.annoTarget), (className + " ").str()};
+  ClassApplier applier(target, anno, className);
+  Operation *op = applier.op;
 
-  if (target.annoTarget.isPort())
-    return error() << "must target a module";
-  if (target.isNonLocal())
-    return error() << "must be local";
+  if (failed(applier.requireLocalOp("must target a module")))
+    return failure();
   auto module = llvm::dyn_cast<FModuleOp>(op);
   if (!module)
-    return error() << "must target a module";
+    return applier.error() << "must target a module";
   if (!module.isPublic())
-    return error() << "must target a public module";
+    return applier.error() << "must target a public module";
   if (module->getAttr("output_file"))
-    return error() << "target already has an output file";
+    return applier.error() << "target already has an output file";
 
-  auto dirname =
-      tryGetAs<StringAttr>(anno, anno, "dirname", op->getLoc(), className);
+  auto dirname = applier.member<StringAttr>("dirname");
   if (!dirname)
     return failure();
   if (dirname.getValue().empty())
-    return error() << "dirname must not be empty";
+    return applier.error() << "dirname must not be empty";
 
   module->setAttr("output_file",
                   hw::OutputFileAttr::getAsDirectory(

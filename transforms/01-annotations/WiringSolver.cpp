@@ -141,6 +141,16 @@ static LogicalResult emitNotReferenceable(Value value) {
          failure();
 }
 
+/// The FIRRTL type of a problem's `end` (its "source" or "sink", as `role`
+/// says); null, reported, when the type is not a FIRRTL one.
+static FIRRTLType getEndType(Value end, StringRef role) {
+  if (auto type = dyn_cast<FIRRTLType>(end.getType()))
+    return type;
+  mlir::emitError(end.getLoc(), "Wiring Problem " + role + " type \"")
+      << typeText(end.getType()) << "\" must be a FIRRTL type";
+  return {};
+}
+
 /// Drive `dest`, of the passive form of `src`'s type, from `src` one ground
 /// field at a time, flipped fields included.
 static void connectFromPassiveView(ImplicitLocOpBuilder &builder, Value dest,
@@ -464,16 +474,12 @@ LogicalResult WiringSolver::run() {
         return emitNotReferenceable(source);
       sinkType = cast<RefType>(sourceType).getType();
     } else {
-      auto sourceFType = dyn_cast<FIRRTLType>(source.getType());
+      auto sourceFType = getEndType(source, "source");
       if (!sourceFType)
-        return mlir::emitError(source.getLoc(), "Wiring Problem source type \"")
-                   << typeText(source.getType()) << "\" must be a FIRRTL type",
-               failure();
-      auto sinkFType = dyn_cast<FIRRTLType>(sink.getType());
+        return failure();
+      auto sinkFType = getEndType(sink, "sink");
       if (!sinkFType)
-        return mlir::emitError(sink.getLoc(), "Wiring Problem sink type \"")
-                   << typeText(sink.getType()) << "\" must be a FIRRTL type",
-               failure();
+        return failure();
       sourceType = sourceFType;
       sinkType = sinkFType;
       if (sourceFType != sinkFType &&
@@ -498,11 +504,9 @@ LogicalResult WiringSolver::run() {
     }
 
     if (isa<RefType>(sourceType)) {
-      auto sinkFType = dyn_cast<FIRRTLType>(sink.getType());
+      auto sinkFType = getEndType(sink, "sink");
       if (!sinkFType)
-        return mlir::emitError(sink.getLoc(), "Wiring Problem sink type \"")
-                   << typeText(sink.getType()) << "\" must be a FIRRTL type",
-               failure();
+        return failure();
       FIRRTLBaseType sinkBase;
       if (auto lhs = dyn_cast<LHSType>(sinkFType))
         sinkBase = lhs.getType();

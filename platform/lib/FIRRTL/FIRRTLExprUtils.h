@@ -36,6 +36,12 @@ bool onlyDropsConst(FIRRTLBaseType in, FIRRTLBaseType out);
 /// it only drops const that the inference gives (also inside a probe).
 bool isCompatibleResult(mlir::Type inferred, mlir::Type actual);
 
+/// The same comparison with `isCompatibleBase` deciding between the inferred
+/// and the declared hardware type (at the top or inside a probe).
+bool isCompatibleResult(
+    mlir::Type inferred, mlir::Type actual,
+    llvm::function_ref<bool(FIRRTLBaseType, FIRRTLBaseType)> isCompatibleBase);
+
 inline bool areCompatibleResults(mlir::TypeRange inferred,
                                  mlir::TypeRange actual) {
   if (inferred.size() != actual.size())

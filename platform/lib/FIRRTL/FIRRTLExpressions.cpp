@@ -5,6 +5,7 @@
 //
 //===----------------------------------------------------------------------===//
 
+#include "FIRRTLExprUtils.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
 #include "mlir/IR/OpImplementation.h"
 
@@ -20,30 +21,16 @@ static Type inferError(std::optional<Location> loc, const Twine &message) {
   return {};
 }
 
-static std::string typeString(Type type) {
-  std::string text;
-  llvm::raw_string_ostream os(text);
-  os << type;
-  return text;
-}
+using exprutil::typeString;
 
 /// A declared result is compatible with the inferred one when equal, or when
 /// it only drops const that the inference gives.
 static bool isCompatibleResult(Type inferred, Type actual) {
-  if (inferred == actual)
-    return true;
-  if (auto inferredRef = dyn_cast<RefType>(inferred)) {
-    auto actualRef = dyn_cast<RefType>(actual);
-    return actualRef && actualRef.getForceable() == inferredRef.getForceable() &&
-           actualRef.getLayer() == inferredRef.getLayer() &&
-           isCompatibleResult(inferredRef.getType(), actualRef.getType());
-  }
-  auto inferredBase = dyn_cast<FIRRTLBaseType>(inferred);
-  auto actualBase = dyn_cast<FIRRTLBaseType>(actual);
-  if (!inferredBase || !actualBase)
-    return false;
-  return actualBase == inferredBase.getConstType(false) ||
-         actualBase == inferredBase.getAllConstDroppedType();
+  return exprutil::isCompatibleResult(
+      inferred, actual, [](FIRRTLBaseType inferredBase, FIRRTLBaseType base) {
+        return base == inferredBase.getConstType(false) ||
+               base == inferredBase.getAllConstDroppedType();
+      });
 }
 
 static bool areCompatibleResults(TypeRange inferred, TypeRange actual) {

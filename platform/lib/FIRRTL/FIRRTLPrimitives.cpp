@@ -228,15 +228,6 @@ static FIRRTLType inferDynamicShift(Type lhs, Type rhs,
                    l.isConst() && r.isConst(), loc, opName);
 }
 
-FIRRTLType DShlwPrimOp::inferReturnType(Type lhs, Type rhs,
-                                        std::optional<Location> loc) {
-  return inferDynamicShift(lhs, rhs, loc, getOperationName());
-}
-
-FIRRTLType DShrPrimOp::inferReturnType(Type lhs, Type rhs,
-                                       std::optional<Location> loc) {
-  return inferDynamicShift(lhs, rhs, loc, getOperationName());
-}
 
 static FIRRTLType inferElementwise(Type lhs, Type rhs,
                                    std::optional<Location> loc,
@@ -264,18 +255,17 @@ static FIRRTLType inferElementwise(Type lhs, Type rhs,
   return FVectorType::get(element, lv.getNumElements(), vectorConst);
 }
 
-FIRRTLType ElementwiseOrPrimOp::inferReturnType(Type lhs, Type rhs,
-                                                std::optional<Location> loc) {
-  return inferElementwise(lhs, rhs, loc, getOperationName());
-}
-FIRRTLType ElementwiseAndPrimOp::inferReturnType(Type lhs, Type rhs,
-                                                 std::optional<Location> loc) {
-  return inferElementwise(lhs, rhs, loc, getOperationName());
-}
-FIRRTLType ElementwiseXorPrimOp::inferReturnType(Type lhs, Type rhs,
-                                                 std::optional<Location> loc) {
-  return inferElementwise(lhs, rhs, loc, getOperationName());
-}
+#define BINARY_INFERENCE_WITH(OP, INFER)                                       \
+  FIRRTLType OP::inferReturnType(Type lhs, Type rhs,                           \
+                                 std::optional<Location> loc) {                \
+    return INFER(lhs, rhs, loc, getOperationName());                           \
+  }
+BINARY_INFERENCE_WITH(DShlwPrimOp, inferDynamicShift)
+BINARY_INFERENCE_WITH(DShrPrimOp, inferDynamicShift)
+BINARY_INFERENCE_WITH(ElementwiseOrPrimOp, inferElementwise)
+BINARY_INFERENCE_WITH(ElementwiseAndPrimOp, inferElementwise)
+BINARY_INFERENCE_WITH(ElementwiseXorPrimOp, inferElementwise)
+#undef BINARY_INFERENCE_WITH
 
 //===----------------------------------------------------------------------===//
 // Concatenation
@@ -378,35 +368,31 @@ FIRRTLType AsSIntPrimOp::inferReturnType(Type input,
   return inferIntCast(input, true, loc, getOperationName());
 }
 
-static bool checkOneBitCastable(Type input, std::optional<Location> loc,
-                                StringRef opName) {
-  if (isPrimOneBitCastable(input))
-    return true;
-  (void)(InferError(loc, opName)
-         << "operand must be a 1-bit uint or sint, reset or asyncreset, got "
-         << input);
-  return false;
+/// asClock/asAsyncReset/asReset: a one-bit operand becomes a `ResultType`,
+/// const when the operand is.
+template <typename ResultType>
+static FIRRTLType inferOneBitCast(Type input, std::optional<Location> loc,
+                                  StringRef opName) {
+  if (!isPrimOneBitCastable(input))
+    return InferError(loc, opName)
+           << "operand must be a 1-bit uint or sint, reset or asyncreset, got "
+           << input;
+  return ResultType::get(input.getContext(), isConstType(input));
 }
 
 FIRRTLType AsClockPrimOp::inferReturnType(Type input,
                                           std::optional<Location> loc) {
-  if (!checkOneBitCastable(input, loc, getOperationName()))
-    return {};
-  return ClockType::get(input.getContext(), isConstType(input));
+  return inferOneBitCast<ClockType>(input, loc, getOperationName());
 }
 
 FIRRTLType AsAsyncResetPrimOp::inferReturnType(Type input,
                                                std::optional<Location> loc) {
-  if (!checkOneBitCastable(input, loc, getOperationName()))
-    return {};
-  return AsyncResetType::get(input.getContext(), isConstType(input));
+  return inferOneBitCast<AsyncResetType>(input, loc, getOperationName());
 }
 
 FIRRTLType AsResetPrimOp::inferReturnType(Type input,
                                           std::optional<Location> loc) {
-  if (!checkOneBitCastable(input, loc, getOperationName()))
-    return {};
-  return ResetType::get(input.getContext(), isConstType(input));
+  return inferOneBitCast<ResetType>(input, loc, getOperationName());
 }
 
 //===----------------------------------------------------------------------===//
@@ -723,46 +709,28 @@ foldUnaryConstant(Operation *op, Attribute attr,
 // Folds of binary ops
 //===----------------------------------------------------------------------===//
 
-OpFoldResult AddPrimOp::fold(FoldAdaptor adaptor) {
-  return foldBinaryConstants(*this, adaptor.getLhs(), adaptor.getRhs(),
-                             [](const APInt &a, const APInt &b, bool) {
-                               return std::optional<APInt>(a + b);
-                             });
+/// An APInt operation of one signedness, e.g. &APInt::sdiv or &APInt::ult.
+using APIntBinary = APInt (APInt::*)(const APInt &) const;
+using APIntPredicate = bool (APInt::*)(const APInt &) const;
+
+/// A computation for foldBinaryConstants that ignores signedness.
+template <typename Fn> static auto withAnySign(Fn fn) {
+  return [fn](const APInt &a, const APInt &b, bool) {
+    return std::optional<APInt>(fn(a, b));
+  };
 }
 
-OpFoldResult SubPrimOp::fold(FoldAdaptor adaptor) {
-  return foldBinaryConstants(*this, adaptor.getLhs(), adaptor.getRhs(),
-                             [](const APInt &a, const APInt &b, bool) {
-                               return std::optional<APInt>(a - b);
-                             });
-}
-
-OpFoldResult MulPrimOp::fold(FoldAdaptor adaptor) {
-  return foldBinaryConstants(*this, adaptor.getLhs(), adaptor.getRhs(),
-                             [](const APInt &a, const APInt &b, bool) {
-                               return std::optional<APInt>(a * b);
-                             });
-}
-
-OpFoldResult DivPrimOp::fold(FoldAdaptor adaptor) {
+/// div/rem of constants by the operands' signedness; a zero divisor is left.
+static OpFoldResult foldDivision(Operation *op, Attribute lhsAttr,
+                                 Attribute rhsAttr, APIntBinary signedOp,
+                                 APIntBinary unsignedOp) {
   return foldBinaryConstants(
-      *this, adaptor.getLhs(), adaptor.getRhs(),
-      [](const APInt &a, const APInt &b,
-         bool isSigned) -> std::optional<APInt> {
+      op, lhsAttr, rhsAttr,
+      [=](const APInt &a, const APInt &b,
+          bool isSigned) -> std::optional<APInt> {
         if (b.isZero())
           return std::nullopt;
-        return isSigned ? a.sdiv(b) : a.udiv(b);
-      });
-}
-
-OpFoldResult RemPrimOp::fold(FoldAdaptor adaptor) {
-  return foldBinaryConstants(
-      *this, adaptor.getLhs(), adaptor.getRhs(),
-      [](const APInt &a, const APInt &b,
-         bool isSigned) -> std::optional<APInt> {
-        if (b.isZero())
-          return std::nullopt;
-        return isSigned ? a.srem(b) : a.urem(b);
+        return (a.*(isSigned ? signedOp : unsignedOp))(b);
       });
 }
 
@@ -772,8 +740,8 @@ enum class BitwiseKind { And, Or, Xor };
 
 /// and/or/xor: constant operands, and the identities with 0, all ones and
 /// equal operands.
-static OpFoldResult foldBitwise(Operation *op, BitwiseKind kind,
-                                Attribute lhsAttr, Attribute rhsAttr) {
+static OpFoldResult foldBitwise(Operation *op, Attribute lhsAttr,
+                                Attribute rhsAttr, BitwiseKind kind) {
   Value lhs = op->getOperand(0), rhs = op->getOperand(1);
   Value result = op->getResult(0);
   if (lhs == rhs) {
@@ -833,19 +801,6 @@ static OpFoldResult foldBitwise(Operation *op, BitwiseKind kind,
   return {};
 }
 
-OpFoldResult AndPrimOp::fold(FoldAdaptor adaptor) {
-  return foldBitwise(*this, BitwiseKind::And, adaptor.getLhs(),
-                     adaptor.getRhs());
-}
-OpFoldResult OrPrimOp::fold(FoldAdaptor adaptor) {
-  return foldBitwise(*this, BitwiseKind::Or, adaptor.getLhs(),
-                     adaptor.getRhs());
-}
-OpFoldResult XorPrimOp::fold(FoldAdaptor adaptor) {
-  return foldBitwise(*this, BitwiseKind::Xor, adaptor.getLhs(),
-                     adaptor.getRhs());
-}
-
 /// Comparisons of constants; eq/neq of a value with itself.
 static OpFoldResult
 foldCompare(Operation *op, Attribute lhsAttr, Attribute rhsAttr,
@@ -861,40 +816,13 @@ foldCompare(Operation *op, Attribute lhsAttr, Attribute rhsAttr,
       });
 }
 
-OpFoldResult LEQPrimOp::fold(FoldAdaptor adaptor) {
-  return foldCompare(*this, adaptor.getLhs(), adaptor.getRhs(), std::nullopt,
-                     [](const APInt &a, const APInt &b, bool isSigned) {
-                       return isSigned ? a.sle(b) : a.ule(b);
-                     });
-}
-OpFoldResult LTPrimOp::fold(FoldAdaptor adaptor) {
-  return foldCompare(*this, adaptor.getLhs(), adaptor.getRhs(), std::nullopt,
-                     [](const APInt &a, const APInt &b, bool isSigned) {
-                       return isSigned ? a.slt(b) : a.ult(b);
-                     });
-}
-OpFoldResult GEQPrimOp::fold(FoldAdaptor adaptor) {
-  return foldCompare(*this, adaptor.getLhs(), adaptor.getRhs(), std::nullopt,
-                     [](const APInt &a, const APInt &b, bool isSigned) {
-                       return isSigned ? a.sge(b) : a.uge(b);
-                     });
-}
-OpFoldResult GTPrimOp::fold(FoldAdaptor adaptor) {
-  return foldCompare(*this, adaptor.getLhs(), adaptor.getRhs(), std::nullopt,
-                     [](const APInt &a, const APInt &b, bool isSigned) {
-                       return isSigned ? a.sgt(b) : a.ugt(b);
-                     });
-}
-OpFoldResult EQPrimOp::fold(FoldAdaptor adaptor) {
-  return foldCompare(*this, adaptor.getLhs(), adaptor.getRhs(), true,
-                     [](const APInt &a, const APInt &b, bool) {
-                       return a == b;
-                     });
-}
-OpFoldResult NEQPrimOp::fold(FoldAdaptor adaptor) {
-  return foldCompare(*this, adaptor.getLhs(), adaptor.getRhs(), false,
-                     [](const APInt &a, const APInt &b, bool) {
-                       return a != b;
+/// lt/leq/gt/geq of constants by the operands' signedness.
+static OpFoldResult foldOrdering(Operation *op, Attribute lhsAttr,
+                                 Attribute rhsAttr, APIntPredicate signedPred,
+                                 APIntPredicate unsignedPred) {
+  return foldCompare(op, lhsAttr, rhsAttr, std::nullopt,
+                     [=](const APInt &a, const APInt &b, bool isSigned) {
+                       return (a.*(isSigned ? signedPred : unsignedPred))(b);
                      });
 }
 
@@ -903,27 +831,20 @@ static unsigned getShiftAmount(const APInt &amount, unsigned width) {
   return unsigned(amount.getLimitedValue(width));
 }
 
-OpFoldResult DShlPrimOp::fold(FoldAdaptor adaptor) {
-  return foldBinaryConstants(
-      *this, adaptor.getLhs(), adaptor.getRhs(),
-      [](const APInt &a, const APInt &b, bool) {
-        return std::optional<APInt>(
-            a.shl(getShiftAmount(b, a.getBitWidth())));
-      });
+/// dshl/dshlw of constants; the result width tells the two apart.
+static OpFoldResult foldDynamicShiftLeft(Operation *op, Attribute lhsAttr,
+                                         Attribute rhsAttr) {
+  return foldBinaryConstants(op, lhsAttr, rhsAttr,
+                             withAnySign([](const APInt &a, const APInt &b) {
+                               return a.shl(getShiftAmount(b, a.getBitWidth()));
+                             }));
 }
 
-OpFoldResult DShlwPrimOp::fold(FoldAdaptor adaptor) {
+/// dshr of constants: arithmetic for a signed operand, logical otherwise.
+static OpFoldResult foldDynamicShiftRight(Operation *op, Attribute lhsAttr,
+                                          Attribute rhsAttr) {
   return foldBinaryConstants(
-      *this, adaptor.getLhs(), adaptor.getRhs(),
-      [](const APInt &a, const APInt &b, bool) {
-        return std::optional<APInt>(
-            a.shl(getShiftAmount(b, a.getBitWidth())));
-      });
-}
-
-OpFoldResult DShrPrimOp::fold(FoldAdaptor adaptor) {
-  return foldBinaryConstants(
-      *this, adaptor.getLhs(), adaptor.getRhs(),
+      op, lhsAttr, rhsAttr,
       [](const APInt &a, const APInt &b, bool isSigned) {
         unsigned amount = getShiftAmount(b, a.getBitWidth());
         return std::optional<APInt>(isSigned ? a.ashr(amount)
@@ -932,8 +853,8 @@ OpFoldResult DShrPrimOp::fold(FoldAdaptor adaptor) {
 }
 
 /// Element-wise bitwise ops over two constant integer vectors.
-static OpFoldResult foldElementwise(Operation *op, BitwiseKind kind,
-                                    Attribute lhsAttr, Attribute rhsAttr) {
+static OpFoldResult foldElementwise(Operation *op, Attribute lhsAttr,
+                                    Attribute rhsAttr, BitwiseKind kind) {
   auto lhsArray = dyn_cast_or_null<ArrayAttr>(lhsAttr);
   auto rhsArray = dyn_cast_or_null<ArrayAttr>(rhsAttr);
   if (!lhsArray || !rhsArray)
@@ -962,18 +883,35 @@ static OpFoldResult foldElementwise(Operation *op, BitwiseKind kind,
   return ArrayAttr::get(op->getContext(), fields);
 }
 
-OpFoldResult ElementwiseOrPrimOp::fold(FoldAdaptor adaptor) {
-  return foldElementwise(*this, BitwiseKind::Or, adaptor.getLhs(),
-                         adaptor.getRhs());
-}
-OpFoldResult ElementwiseAndPrimOp::fold(FoldAdaptor adaptor) {
-  return foldElementwise(*this, BitwiseKind::And, adaptor.getLhs(),
-                         adaptor.getRhs());
-}
-OpFoldResult ElementwiseXorPrimOp::fold(FoldAdaptor adaptor) {
-  return foldElementwise(*this, BitwiseKind::Xor, adaptor.getLhs(),
-                         adaptor.getRhs());
-}
+/// Each binary op's fold: its folder, called with the op, both operands'
+/// constants and the folder's own arguments.
+#define BINARY_FOLD(OP, FOLDER, ...)                                           \
+  OpFoldResult OP::fold(FoldAdaptor adaptor) {                                 \
+    return FOLDER(*this, adaptor.getLhs(), adaptor.getRhs(), ##__VA_ARGS__);   \
+  }
+BINARY_FOLD(AddPrimOp, foldBinaryConstants, withAnySign(std::plus<>()))
+BINARY_FOLD(SubPrimOp, foldBinaryConstants, withAnySign(std::minus<>()))
+BINARY_FOLD(MulPrimOp, foldBinaryConstants, withAnySign(std::multiplies<>()))
+BINARY_FOLD(DivPrimOp, foldDivision, &APInt::sdiv, &APInt::udiv)
+BINARY_FOLD(RemPrimOp, foldDivision, &APInt::srem, &APInt::urem)
+BINARY_FOLD(AndPrimOp, foldBitwise, BitwiseKind::And)
+BINARY_FOLD(OrPrimOp, foldBitwise, BitwiseKind::Or)
+BINARY_FOLD(XorPrimOp, foldBitwise, BitwiseKind::Xor)
+BINARY_FOLD(LEQPrimOp, foldOrdering, &APInt::sle, &APInt::ule)
+BINARY_FOLD(LTPrimOp, foldOrdering, &APInt::slt, &APInt::ult)
+BINARY_FOLD(GEQPrimOp, foldOrdering, &APInt::sge, &APInt::uge)
+BINARY_FOLD(GTPrimOp, foldOrdering, &APInt::sgt, &APInt::ugt)
+BINARY_FOLD(EQPrimOp, foldCompare, true,
+            [](const APInt &a, const APInt &b, bool) { return a == b; })
+BINARY_FOLD(NEQPrimOp, foldCompare, false,
+            [](const APInt &a, const APInt &b, bool) { return a != b; })
+BINARY_FOLD(DShlPrimOp, foldDynamicShiftLeft)
+BINARY_FOLD(DShlwPrimOp, foldDynamicShiftLeft)
+BINARY_FOLD(DShrPrimOp, foldDynamicShiftRight)
+BINARY_FOLD(ElementwiseOrPrimOp, foldElementwise, BitwiseKind::Or)
+BINARY_FOLD(ElementwiseAndPrimOp, foldElementwise, BitwiseKind::And)
+BINARY_FOLD(ElementwiseXorPrimOp, foldElementwise, BitwiseKind::Xor)
+#undef BINARY_FOLD
 
 //===----------------------------------------------------------------------===//
 // Folds of cat and the unary ops

@@ -46,18 +46,26 @@ bool exprutil::onlyDropsConst(FIRRTLBaseType in, FIRRTLBaseType out) {
   return true;
 }
 
-bool exprutil::isCompatibleResult(Type inferred, Type actual) {
+bool exprutil::isCompatibleResult(
+    Type inferred, Type actual,
+    function_ref<bool(FIRRTLBaseType, FIRRTLBaseType)> isCompatibleBase) {
   if (inferred == actual)
     return true;
   if (auto inferredRef = dyn_cast<RefType>(inferred)) {
     auto actualRef = dyn_cast<RefType>(actual);
     return actualRef && actualRef.getForceable() == inferredRef.getForceable() &&
            actualRef.getLayer() == inferredRef.getLayer() &&
-           isCompatibleResult(inferredRef.getType(), actualRef.getType());
+           isCompatibleResult(inferredRef.getType(), actualRef.getType(),
+                              isCompatibleBase);
   }
   auto inferredBase = dyn_cast<FIRRTLBaseType>(inferred);
   auto actualBase = dyn_cast<FIRRTLBaseType>(actual);
-  return inferredBase && actualBase && onlyDropsConst(inferredBase, actualBase);
+  return inferredBase && actualBase &&
+         isCompatibleBase(inferredBase, actualBase);
+}
+
+bool exprutil::isCompatibleResult(Type inferred, Type actual) {
+  return isCompatibleResult(inferred, actual, onlyDropsConst);
 }
 
 bool exprutil::allHardwareConst(TypeRange types) {

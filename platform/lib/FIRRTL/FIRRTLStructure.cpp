@@ -324,34 +324,15 @@ static void printLayersClause(OpAsmPrinter &p, StringRef keyword,
   }
 }
 
-static void printParametersClause(OpAsmPrinter &p, ArrayAttr params) {
-  if (!params || params.empty())
-    return;
-  p << " parameters [";
-  llvm::interleaveComma(params, p, [&](Attribute attr) {
-    if (auto param = dyn_cast<ParamDeclAttr>(attr))
-      param.print(p);
-    else
-      p.printAttribute(attr);
-  });
-  p << ']';
-}
-
+/// An optional `parameters [...]`; the attribute is only added when the list
+/// has entries (callers default it to the empty list).
 static ParseResult parseParametersClause(OpAsmParser &parser,
                                          OperationState &result) {
-  if (failed(parser.parseOptionalKeyword("parameters")))
-    return success();
-  SmallVector<Attribute> params;
-  if (parser.parseCommaSeparatedList(
-          OpAsmParser::Delimiter::Square, [&]() -> ParseResult {
-            auto param = ParamDeclAttr::parse(parser, Type());
-            if (!param)
-              return failure();
-            params.push_back(param);
-            return success();
-          }))
+  ArrayAttr params;
+  if (parseIntrOpsParameters(parser, params))
     return failure();
-  result.addAttribute("parameters", parser.getBuilder().getArrayAttr(params));
+  if (!params.empty())
+    result.addAttribute("parameters", params);
   return success();
 }
 
@@ -567,7 +548,7 @@ void FExtModuleOp::print(OpAsmPrinter &p) {
     p << " defname ";
     p.printAttribute(defname);
   }
-  printParametersClause(p, getParametersAttr());
+  printIntrOpsParameters(p, *this, getParametersAttr());
   printLayersClause(p, "knownLayers", getKnownLayersAttr());
   printLayersClause(p, "layers", getLayersAttr());
   p.printOptionalAttrDictWithKeyword(
@@ -612,7 +593,7 @@ void FIntModuleOp::print(OpAsmPrinter &p) {
   printModuleHeader(p, *this, {false, false});
   p << " intrinsic ";
   p.printAttribute(getIntrinsicAttr());
-  printParametersClause(p, getParametersAttr());
+  printIntrOpsParameters(p, *this, getParametersAttr());
   printLayersClause(p, "layers", getLayersAttr());
   p.printOptionalAttrDictWithKeyword(
       (*this)->getAttrDictionary().getValue(),
