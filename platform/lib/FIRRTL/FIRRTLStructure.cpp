@@ -656,7 +656,7 @@ ParseResult FMemModuleOp::parse(OpAsmParser &parser, OperationState &result) {
     return failure();
   auto &builder = parser.getBuilder();
   for (auto &field : memModuleFields) {
-    uint64_t value;
+    uint64_t value = 0;
     if (parser.parseKeyword(field.keyword) || parser.parseInteger(value) ||
         parser.parseComma())
       return failure();
