@@ -393,6 +393,74 @@ const ValueCase cases[] = {
      "%r = firrtl.elementwise.xor %a, %b : (!firrtl.Vec<2, SInt<2>>, "
      "!firrtl.Vec<2, SInt<3>>) -> !firrtl.Vec<2, UInt<3>>",
      "[7 : ui3, 3 : ui3]"},
+
+    // Zero-width operands and results elsewhere.
+    {U("a", "0", "0") U("b", "1", "2")
+     "%r = firrtl.div %a, %b : (!firrtl.UInt<0>, !firrtl.UInt<2>) -> "
+     "!firrtl.UInt<0>",
+     "0 : ui0"},
+    {S("a", "0", "0") S("b", "-1", "2")
+     "%r = firrtl.div %a, %b : (!firrtl.SInt<0>, !firrtl.SInt<2>) -> "
+     "!firrtl.SInt<1>",
+     "0 : si1"},
+    {S("a", "0", "0")
+     "%r = firrtl.cvt %a : (!firrtl.SInt<0>) -> !firrtl.SInt<0>",
+     "0 : si0"},
+    {S("a", "0", "0")
+     "%r = firrtl.neg %a : (!firrtl.SInt<0>) -> !firrtl.SInt<1>",
+     "0 : si1"},
+    {U("a", "0", "0") U("b", "0", "0")
+     "%r = firrtl.cat %a, %b : (!firrtl.UInt<0>, !firrtl.UInt<0>) -> "
+     "!firrtl.UInt<0>",
+     "0 : ui0"},
+    {U("a", "0", "0") U("b", "3", "2")
+     "%r = firrtl.dshr %a, %b : (!firrtl.UInt<0>, !firrtl.UInt<2>) -> "
+     "!firrtl.UInt<0>",
+     "0 : ui0"},
+    {S("a", "0", "0")
+     "%r = firrtl.tail %a, 0 : (!firrtl.SInt<0>) -> !firrtl.UInt<0>",
+     "0 : ui0"},
+    // A shift amount wider than 64 bits.
+    {S("a", "-8", "4") U("b", P69, "70")
+     "%r = firrtl.dshr %a, %b : (!firrtl.SInt<4>, !firrtl.UInt<70>) -> "
+     "!firrtl.SInt<4>",
+     "-1 : si4"},
+    {S("a", "-8", "4") U("b", P69, "70")
+     "%r = firrtl.dshlw %a, %b : (!firrtl.SInt<4>, !firrtl.UInt<70>) -> "
+     "!firrtl.SInt<4>",
+     "0 : si4"},
+    {U("a", P70, "71")
+     "%r = firrtl.shr %a, 3 : (!firrtl.UInt<71>) -> !firrtl.UInt<68>",
+     "147573952589676412928 : ui68"},
+    {S("a", N69, "70")
+     "%r = firrtl.shl %a, 2 : (!firrtl.SInt<70>) -> !firrtl.SInt<72>",
+     "-2361183241434822606848 : si72"},
+    // Constants of unknown width compared by value.
+    {"%a = firrtl.constant -1 : !firrtl.SInt\n"
+     "%b = firrtl.constant 1 : !firrtl.SInt\n"
+     "%r = firrtl.lt %a, %b : (!firrtl.SInt, !firrtl.SInt) -> "
+     "!firrtl.UInt<1>",
+     "1 : ui1"},
+    {"%a = firrtl.constant -4 : !firrtl.SInt\n"
+     "%b = firrtl.constant -4 : !firrtl.SInt<8>\n"
+     "%r = firrtl.eq %a, %b : (!firrtl.SInt, !firrtl.SInt<8>) -> "
+     "!firrtl.UInt<1>",
+     "1 : ui1"},
+    {"%a = firrtl.specialconstant false : !firrtl.Reset\n"
+     "%r = firrtl.asSInt %a : (!firrtl.Reset) -> !firrtl.SInt<1>",
+     "0 : si1"},
+    // Aggregate mux inputs extend leaf by leaf.
+    {U("c", "1", "1")
+     "%a = firrtl.aggregateconstant [-1, 1] : !firrtl.Vec<2, SInt<2>>\n"
+     "%b = firrtl.aggregateconstant [0, 0] : !firrtl.Vec<2, SInt<4>>\n"
+     "%r = firrtl.mux %c, %a, %b : (!firrtl.UInt<1>, !firrtl.Vec<2, "
+     "SInt<2>>, !firrtl.Vec<2, SInt<4>>) -> !firrtl.Vec<2, SInt<4>>",
+     "[-1 : si4, 1 : si4]"},
+    {"%c = firrtl.constant 0 : !firrtl.UInt\n"
+     S("a", "-1", "2") S("b", "-2", "2")
+     "%r = firrtl.mux %c, %a, %b : (!firrtl.UInt, !firrtl.SInt<2>, "
+     "!firrtl.SInt<2>) -> !firrtl.SInt<2>",
+     "-2 : si2"},
 };
 
 #undef U
@@ -439,6 +507,17 @@ TEST(PrimitiveFoldValue, ConstantOperands) {
       matchPattern(value, m_Constant(&attr));
     ASSERT_TRUE(attr) << c.body;
     EXPECT_EQ(str(attr), c.expected) << c.body;
+
+    // The value survives materialization as a constant of the result type.
+    OpBuilder builder(op);
+    Type type = op->getResult(0).getType();
+    Operation *constant =
+        ctx.getLoadedDialect<FIRRTLDialect>()->materializeConstant(
+            builder, attr, type, op->getLoc());
+    ASSERT_TRUE(constant) << c.body;
+    SmallVector<OpFoldResult> again;
+    ASSERT_TRUE(succeeded(constant->fold({}, again))) << c.body;
+    EXPECT_EQ(dyn_cast<Attribute>(again[0]), attr) << c.body;
   }
 }
 
