@@ -461,6 +461,24 @@ const ValueCase cases[] = {
      "%r = firrtl.mux %c, %a, %b : (!firrtl.UInt, !firrtl.SInt<2>, "
      "!firrtl.SInt<2>) -> !firrtl.SInt<2>",
      "-2 : si2"},
+    // Const operands and results are typed like their plain kinds.
+    {"%a = firrtl.constant -8 : !firrtl.const.SInt<4>\n"
+     "%b = firrtl.constant 1 : !firrtl.const.SInt<2>\n"
+     "%r = firrtl.add %a, %b : (!firrtl.const.SInt<4>, "
+     "!firrtl.const.SInt<2>) -> !firrtl.const.SInt<5>",
+     "-7 : si5"},
+    {"%a = firrtl.constant -2 : !firrtl.const.SInt<3>\n"
+     "%r = firrtl.bits %a, 2, 1 : (!firrtl.const.SInt<3>) -> "
+     "!firrtl.const.UInt<2>",
+     "3 : ui2"},
+    {U("a", "15", "4") U("b", "0", "0")
+     "%r = firrtl.mul %a, %b : (!firrtl.UInt<4>, !firrtl.UInt<0>) -> "
+     "!firrtl.UInt<4>",
+     "0 : ui4"},
+    {S("a", "0", "0") U("b", "3", "2")
+     "%r = firrtl.dshl %a, %b : (!firrtl.SInt<0>, !firrtl.UInt<2>) -> "
+     "!firrtl.SInt<3>",
+     "0 : si3"},
 };
 
 #undef U
