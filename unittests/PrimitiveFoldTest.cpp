@@ -8,6 +8,7 @@
 #include "mlir/IR/Verifier.h"
 #include "mlir/Parser/Parser.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
+#include "TestSupport.h"
 #include "gtest/gtest.h"
 
 using namespace mlir;
@@ -494,12 +495,7 @@ TEST_F(PrimitiveFold, FoldTable) {
     module->walk([&](FModuleOp m) { fmodule = m; });
     Operation *op = &fmodule.getBodyBlock()->back();
 
-    SmallVector<Attribute> constants;
-    for (Value operand : op->getOperands()) {
-      Attribute attr;
-      matchPattern(operand, m_Constant(&attr));
-      constants.push_back(attr);
-    }
+    SmallVector<Attribute> constants = norvex::test::constantOperands(op);
     SmallVector<OpFoldResult> results;
     bool folded = succeeded(op->fold(constants, results));
     StringRef expected = c.expected;
@@ -527,17 +523,7 @@ TEST_F(PrimitiveFold, FoldTable) {
 
     // Every folded attribute materializes into a valid constant of the
     // result type that folds back to the same attribute.
-    OpBuilder builder(op);
-    Type type = op->getResult(0).getType();
-    Operation *constant = ctx.getLoadedDialect<FIRRTLDialect>()
-                              ->materializeConstant(builder, attr, type,
-                                                    op->getLoc());
-    ASSERT_TRUE(constant) << c.body;
-    EXPECT_EQ(constant->getResult(0).getType(), type) << c.body;
-    EXPECT_TRUE(succeeded(verify(constant))) << c.body;
-    SmallVector<OpFoldResult> again;
-    ASSERT_TRUE(succeeded(constant->fold({}, again)));
-    EXPECT_EQ(dyn_cast<Attribute>(again[0]), attr) << c.body;
+    norvex::test::expectMaterializesBack(op, attr, c.body);
   }
 }
 

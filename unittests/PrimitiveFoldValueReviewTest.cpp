@@ -7,6 +7,7 @@
 #include "mlir/IR/MLIRContext.h"
 #include "mlir/Parser/Parser.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
+#include "TestSupport.h"
 #include "gtest/gtest.h"
 
 using namespace mlir;
@@ -504,13 +505,9 @@ TEST(PrimitiveFoldValue, ConstantOperands) {
     module->walk([&](FModuleOp m) { fmodule = m; });
     Operation *op = &fmodule.getBodyBlock()->back();
 
-    SmallVector<Attribute> constants;
-    for (Value operand : op->getOperands()) {
-      Attribute attr;
-      matchPattern(operand, m_Constant(&attr));
+    SmallVector<Attribute> constants = norvex::test::constantOperands(op);
+    for (Attribute attr : constants)
       EXPECT_TRUE(attr) << "operand not constant in: " << c.body;
-      constants.push_back(attr);
-    }
     SmallVector<OpFoldResult> results;
     bool folded = succeeded(op->fold(constants, results));
     if (!*c.expected) {
@@ -527,15 +524,7 @@ TEST(PrimitiveFoldValue, ConstantOperands) {
     EXPECT_EQ(str(attr), c.expected) << c.body;
 
     // The value survives materialization as a constant of the result type.
-    OpBuilder builder(op);
-    Type type = op->getResult(0).getType();
-    Operation *constant =
-        ctx.getLoadedDialect<FIRRTLDialect>()->materializeConstant(
-            builder, attr, type, op->getLoc());
-    ASSERT_TRUE(constant) << c.body;
-    SmallVector<OpFoldResult> again;
-    ASSERT_TRUE(succeeded(constant->fold({}, again))) << c.body;
-    EXPECT_EQ(dyn_cast<Attribute>(again[0]), attr) << c.body;
+    norvex::test::expectMaterializesBack(op, attr, c.body);
   }
 }
 

@@ -12,7 +12,9 @@
 #include "norvex/Transforms/Passes.h"
 #include "mlir/IR/BuiltinOps.h"
 #include "mlir/IR/DialectRegistry.h"
+#include "mlir/IR/Matchers.h"
 #include "mlir/IR/MLIRContext.h"
+#include "mlir/IR/Verifier.h"
 #include "mlir/Parser/Parser.h"
 #include "gtest/gtest.h"
 
@@ -53,6 +55,36 @@ protected:
   mlir::MLIRContext context;
   mlir::OwningOpRef<mlir::ModuleOp> module;
 };
+
+/// The constant value of each operand of `op` (null for a non-constant one),
+/// as a folder receives them.
+inline llvm::SmallVector<mlir::Attribute> constantOperands(mlir::Operation *op) {
+  llvm::SmallVector<mlir::Attribute> constants;
+  for (mlir::Value operand : op->getOperands()) {
+    mlir::Attribute attr;
+    mlir::matchPattern(operand, mlir::m_Constant(&attr));
+    constants.push_back(attr);
+  }
+  return constants;
+}
+
+/// Materialise `attr` as a constant of `op`'s result type, check that it has
+/// that type and verifies, and that it folds back to `attr`.
+inline void expectMaterializesBack(mlir::Operation *op, mlir::Attribute attr,
+                                   llvm::StringRef label) {
+  mlir::OpBuilder builder(op);
+  mlir::Type type = op->getResult(0).getType();
+  mlir::Operation *constant =
+      op->getContext()
+          ->getLoadedDialect<firrtl::FIRRTLDialect>()
+          ->materializeConstant(builder, attr, type, op->getLoc());
+  ASSERT_TRUE(constant) << label.str();
+  EXPECT_EQ(constant->getResult(0).getType(), type) << label.str();
+  EXPECT_TRUE(mlir::succeeded(mlir::verify(constant))) << label.str();
+  llvm::SmallVector<mlir::OpFoldResult> again;
+  ASSERT_TRUE(mlir::succeeded(constant->fold({}, again))) << label.str();
+  EXPECT_EQ(llvm::dyn_cast<mlir::Attribute>(again[0]), attr) << label.str();
+}
 
 } // namespace norvex::test
 
