@@ -6,8 +6,8 @@ firrtl.circuit "Mems" {
   firrtl.module @Mems(input %clock: !firrtl.Clock, input %addr: !firrtl.UInt<4>, output %out: !firrtl.UInt<8>) {
     // CHECK-NEXT: %cm = chirrtl.combmem "cm" : !chirrtl.CMemory<16, UInt<8>>
     %cm = chirrtl.combmem "cm" : !chirrtl.CMemory<16, UInt<8>>
-    // CHECK-NEXT: %sm = chirrtl.seqmem "sm" droppable ruw old sym @sm annotations [{class = "A"}] init #firrtl.meminit<"m.hex", binary, inline> prefix "P_" : !chirrtl.CMemory<16, Bundle<a: UInt<1>>>
-    %sm = chirrtl.seqmem "sm" droppable ruw old sym @sm annotations [{class = "A"}] init #firrtl.meminit<"m.hex", binary, inline> prefix "P_" : !chirrtl.CMemory<16, Bundle<a: UInt<1>>>
+    // CHECK-NEXT: %sm = chirrtl.seqmem "sm" droppable ruw old sym @sm annotations [{class = "A"}] init <"m.hex", binary, inline> prefix "P_" : !chirrtl.CMemory<16, Bundle<a: UInt<1>>>
+    %sm = chirrtl.seqmem "sm" droppable ruw old sym @sm annotations [{class = "A"}] init <"m.hex", binary, inline> prefix "P_" : !chirrtl.CMemory<16, Bundle<a: UInt<1>>>
     // CHECK-NEXT: %sm2 = chirrtl.seqmem "sm2" ruw undefined : !chirrtl.CMemory<4, UInt<1>>
     %sm2 = chirrtl.seqmem "sm2" ruw undefined : !chirrtl.CMemory<4, UInt<1>>
 

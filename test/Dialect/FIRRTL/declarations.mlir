@@ -42,8 +42,8 @@ firrtl.circuit "Decls" {
     // CHECK-SAME: w: !firrtl.Bundle<addr: UInt<4>, en: UInt<1>, clk: Clock, data: UInt<8>, mask: UInt<1>> annotations [{class = "P"}],
     // CHECK-SAME: rw: !firrtl.Bundle<addr: UInt<4>, en: UInt<1>, clk: Clock, flip rdata: UInt<8>, wmode: UInt<1>, wdata: UInt<8>, wmask: UInt<1>>,
     // CHECK-SAME: dbg: !firrtl.Probe<Vec<16, UInt<8>>>)
-    // CHECK-SAME: init #firrtl.meminit<"f.hex", binary, inline> prefix "P_" sym @m annotations [{class = "M"}]
-    %m.r, %m.w, %m.rw, %m.dbg = firrtl.mem "m" droppable depth 16 latency 1, 1 ruw old (r: !firrtl.Bundle<addr: UInt<4>, en: UInt<1>, clk: Clock, flip data: UInt<8>>, w: !firrtl.Bundle<addr: UInt<4>, en: UInt<1>, clk: Clock, data: UInt<8>, mask: UInt<1>> annotations [{class = "P"}], rw: !firrtl.Bundle<addr: UInt<4>, en: UInt<1>, clk: Clock, flip rdata: UInt<8>, wmode: UInt<1>, wdata: UInt<8>, wmask: UInt<1>>, dbg: !firrtl.Probe<Vec<16, UInt<8>>>) init #firrtl.meminit<"f.hex", binary, inline> prefix "P_" sym @m annotations [{class = "M"}]
+    // CHECK-SAME: init <"f.hex", binary, inline> prefix "P_" sym @m annotations [{class = "M"}]
+    %m.r, %m.w, %m.rw, %m.dbg = firrtl.mem "m" droppable depth 16 latency 1, 1 ruw old (r: !firrtl.Bundle<addr: UInt<4>, en: UInt<1>, clk: Clock, flip data: UInt<8>>, w: !firrtl.Bundle<addr: UInt<4>, en: UInt<1>, clk: Clock, data: UInt<8>, mask: UInt<1>> annotations [{class = "P"}], rw: !firrtl.Bundle<addr: UInt<4>, en: UInt<1>, clk: Clock, flip rdata: UInt<8>, wmode: UInt<1>, wdata: UInt<8>, wmask: UInt<1>>, dbg: !firrtl.Probe<Vec<16, UInt<8>>>) init <"f.hex", binary, inline> prefix "P_" sym @m annotations [{class = "M"}]
 
     // Bundle data with a per-field mask, a port name that needs quoting, and
     // a one-element memory (address still one bit wide).
