@@ -1,7 +1,7 @@
 // The dialect tests that print and parse back both forms (those running
 // round-trip.py) together use every op the ODS definitions declare, each
-// inherent attribute set at least once, so no printer or parser clause goes
-// untried.
+// inherent attribute set and each variable-size operand group filled at least
+// once, so no printer or parser clause goes untried.
 // RUN: python3 %S/Inputs/op-coverage.py --opt norvex-opt \
 // RUN:   -I %S/../../platform/include \
 // RUN:   --td %S/../../platform/include/norvex/Dialect/FIRRTL/FIRRTL.td \

@@ -4,10 +4,11 @@
 The ops and their inherent attributes are read from the ODS definitions
 (through mlir-tblgen). The tests are the .mlir files under the given
 directories that run round-trip.py; norvex-opt prints each in generic form.
-Every op must occur, and every inherent attribute of an op (optional ones
-included) must be set on at least one of its occurrences, so that the
-round-trip tests over these files exercise every clause of every printer
-and parser. Prints what is missing and exits 1 if anything is.
+Every op must occur, every inherent attribute of an op (optional ones
+included) must be set on at least one of its occurrences, and every operand
+or result group of an op with several groups of variable size must be
+non-empty on one of them, so that the round-trip tests over these files
+exercise every clause of every printer and parser. Prints what is missing and exits 1 if anything is.
 """
 import argparse
 import os
@@ -18,6 +19,8 @@ import sys
 
 GET_NAME = 'static constexpr ::llvm::StringLiteral getOperationName() {'
 GET_ATTRS = 'getAttributeNames() {'
+SEGMENTS = re.compile(r'\b(operandSegmentSizes|resultSegmentSizes) = '
+                      r'array<i32: ([0-9, ]+)>')
 OP_NAME = re.compile(r'"([a-z_]+\.[A-Za-z0-9_.]+)"\(')
 
 
@@ -69,9 +72,11 @@ def top_level_keys(text, start):
     return keys, i
 
 
-def used_attrs(generic_text):
+def used_attrs(generic_text, segments):
     """Maps each op name in a generic-form text to the set of attribute names
-    set on any of its occurrences (properties and attribute dictionary)."""
+    set on any of its occurrences (properties and attribute dictionary), and
+    records in `segments` the number of operand and result groups of the ops
+    that have groups of variable size."""
     used = {}
     for m in OP_NAME.finditer(generic_text):
         name = m.group(1)
@@ -81,8 +86,17 @@ def used_attrs(generic_text):
         while generic_text[i] == ' ':
             i += 1
         if generic_text.startswith('<{', i):
-            keys, i = top_level_keys(generic_text, i + 2)
+            start = i + 2
+            keys, i = top_level_keys(generic_text, start)
             attrs.update(keys)
+            # An operand or result group of variable size counts as used
+            # once it is non-empty: record it as "operandSegmentSizes[k]".
+            for m2 in SEGMENTS.finditer(generic_text, start, i):
+                sizes = m2.group(2).split(',')
+                segments.setdefault(name, {})[m2.group(1)] = len(sizes)
+                for k, size in enumerate(sizes):
+                    if int(size) > 0:
+                        attrs.add(f'{m2.group(1)}[{k}]')
             i += 1  # '>'
             while generic_text[i] == ' ':
                 i += 1
@@ -117,12 +131,12 @@ def main():
         for root, _, names in os.walk(d) for name in names
         if name.endswith('.mlir') and 'round-trip.py' in open(
             os.path.join(root, name)).read())
-    used = {}
+    used, segments = {}, {}
     for f in files:
         text = subprocess.run([args.opt, f, '--mlir-print-op-generic',
                                '--allow-unregistered-dialect'], check=True,
                               capture_output=True, text=True).stdout
-        for name, attrs in used_attrs(text).items():
+        for name, attrs in used_attrs(text, segments).items():
             used.setdefault(name, set()).update(attrs)
 
     missing = 0
@@ -134,6 +148,12 @@ def main():
         for attr in ops[name]:
             if attr not in used[name]:
                 print(f'attribute never set: {name} {attr}')
+                missing += 1
+        groups = [f'{kind}[{k}]' for kind, count in
+                  sorted(segments.get(name, {}).items()) for k in range(count)]
+        for group in groups:
+            if group not in used[name]:
+                print(f'operand or result group always empty: {name} {group}')
                 missing += 1
     print(f'{len(ops)} ops in {len(files)} tests, {missing} missing')
     sys.exit(1 if missing else 0)
