@@ -8,7 +8,8 @@ Every op must occur, every inherent attribute of an op (optional ones
 included) must be set on at least one of its occurrences, and every operand
 or result group of an op with several groups of variable size must be
 non-empty on one of them, so that the round-trip tests over these files
-exercise every clause of every printer and parser. Prints what is missing and exits 1 if anything is.
+exercise every clause of every printer and parser. Prints what is missing
+and exits 1 if anything is.
 """
 import argparse
 import os
@@ -43,8 +44,8 @@ def ods_ops(tblgen, includes, td_files):
 
 
 def top_level_keys(text, start):
-    """Keys of the dictionary whose body begins at text[start]; returns
-    (keys, end index after the closing brace)."""
+    """Keys of the dictionary whose body begins at text[start] (just after
+    its opening brace); returns (keys, index just after the closing brace)."""
     keys, depth, i, expect_key = [], 0, start, True
     while i < len(text):
         c = text[i]
@@ -73,39 +74,32 @@ def top_level_keys(text, start):
 
 
 def used_attrs(generic_text, segments):
-    """Maps each op name in a generic-form text to the set of attribute names
-    set on any of its occurrences (properties and attribute dictionary), and
-    records in `segments` the number of operand and result groups of the ops
-    that have groups of variable size."""
+    """Maps each op name in a generic-form text to the set of inherent
+    attribute names set on any of its occurrences, and records in `segments`
+    the number of operand and result groups of the ops that have groups of
+    variable size."""
     used = {}
     for m in OP_NAME.finditer(generic_text):
         name = m.group(1)
         attrs = used.setdefault(name, set())
-        # Skip the operand list, then read `<{props}>` and `{attrs}`.
+        # Skip the operand list, then read the properties `<{...}>`, which
+        # hold every inherent attribute.
         i = generic_text.index(')', m.end() - 1) + 1
         while generic_text[i] == ' ':
             i += 1
-        if generic_text.startswith('<{', i):
-            start = i + 2
-            keys, i = top_level_keys(generic_text, start)
-            attrs.update(keys)
-            # An operand or result group of variable size counts as used
-            # once it is non-empty: record it as "operandSegmentSizes[k]".
-            for m2 in SEGMENTS.finditer(generic_text, start, i):
-                sizes = m2.group(2).split(',')
-                segments.setdefault(name, {})[m2.group(1)] = len(sizes)
-                for k, size in enumerate(sizes):
-                    if int(size) > 0:
-                        attrs.add(f'{m2.group(1)}[{k}]')
-            i += 1  # '>'
-            while generic_text[i] == ' ':
-                i += 1
-        # Regions come before the attribute dictionary; look for a dictionary
-        # that follows the closing of this op's regions on the same line only
-        # when there are no regions.
-        if generic_text.startswith('{', i) and not generic_text.startswith('({', i):
-            keys, i = top_level_keys(generic_text, i + 1)
-            attrs.update(keys)
+        if not generic_text.startswith('<{', i):
+            continue
+        start = i + 2
+        keys, end = top_level_keys(generic_text, start)
+        attrs.update(keys)
+        # An operand or result group of variable size counts as used once it
+        # is non-empty: record it as "operandSegmentSizes[k]".
+        for seg in SEGMENTS.finditer(generic_text, start, end):
+            sizes = seg.group(2).split(',')
+            segments.setdefault(name, {})[seg.group(1)] = len(sizes)
+            for k, size in enumerate(sizes):
+                if int(size) > 0:
+                    attrs.add(f'{seg.group(1)}[{k}]')
     return used
 
 
