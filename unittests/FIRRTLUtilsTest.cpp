@@ -172,6 +172,9 @@ TEST_F(FIRRTLUtilsTest, EmitConnectAttachesAnalogElements) {
 
 const char *fieldFixture = R"mlir(
 firrtl.circuit "Top" {
+  firrtl.class private @Meta(input %name_in: !firrtl.String, output %name: !firrtl.String) {
+    firrtl.prop.assign %name, %name_in : !firrtl.String
+  }
   firrtl.module @Child(input %x: !firrtl.UInt<8>,
                        output %io: !firrtl.Bundle<a: UInt<1>, flip b: Vec<2, UInt<1>>>) {
   }
@@ -201,6 +204,9 @@ firrtl.circuit "Top" {
     %w_b = firrtl.subfield %w[b] : (!firrtl.Bundle<a: UInt<1>, flip b: UInt<1>>) -> !firrtl.UInt<1>
     %c_io_b = firrtl.subfield %c.io[b] : (!firrtl.Bundle<a: UInt<1>, flip b: Vec<2, UInt<1>>>) -> !firrtl.Vec<2, UInt<1>>
     %c_io_b_0 = firrtl.subindex %c_io_b[0] : (!firrtl.Vec<2, UInt<1>>) -> !firrtl.UInt<1>
+    %o = firrtl.object "meta" : !firrtl.Class<@Meta(input name_in: String, output name: String)>
+    %o_in = firrtl.object.subfield %o[0] : (!firrtl.Class<@Meta(input name_in: String, output name: String)>) -> !firrtl.String
+    %o_out = firrtl.object.subfield %o[1] : (!firrtl.Class<@Meta(input name_in: String, output name: String)>) -> !firrtl.String
   }
 }
 )mlir";
@@ -347,9 +353,14 @@ TEST_F(FIRRTLUtilsTest, FoldFlow) {
   };
   Value cIoB = sub("c", "b");
   Value vbI;
-  for (Operation &op : *top.getBodyBlock())
+  SmallVector<Value> objectFields;
+  for (Operation &op : *top.getBodyBlock()) {
     if (auto access = dyn_cast<SubaccessOp>(op))
       vbI = access.getResult();
+    if (auto field = dyn_cast<ObjectSubfieldOp>(op))
+      objectFields.push_back(field.getResult());
+  }
+  ASSERT_EQ(objectFields.size(), 2u);
   struct Case {
     const char *what;
     Value value;
@@ -370,6 +381,11 @@ TEST_F(FIRRTLUtilsTest, FoldFlow) {
       {"element of that field", *cIoB.getUsers().begin()->getResults().begin(),
        Flow::Sink},
       {"sub-access of an input", vbI, Flow::Source},
+      // An input port of the instantiated class is written from outside, an
+      // output port is read; the object itself is read only.
+      {"object input element", objectFields[0], Flow::Sink},
+      {"object output element", objectFields[1], Flow::Source},
+      {"object", named("Top", "meta"), Flow::Source},
   };
   for (auto &c : cases) {
     ASSERT_TRUE(c.value) << c.what;

@@ -14,9 +14,9 @@
 // CHECK-NEXT:      %rr = firrtl.regreset "rr" clock %clock reset %in init %in {sv.attributes = [#sv.attribute<"on regreset">]}
 // Load-memory annotations set the memory's initial contents; the module
 // prefix annotation its prefix.
-// CHECK-NEXT:      %m.r = firrtl.mem "m" {{.*}} init #firrtl.meminit<"m.bin", binary> prefix "P_"
-// CHECK-NEXT:      %sm = chirrtl.seqmem "sm" ruw undefined init #firrtl.meminit<"sm.hex", inline> :
-// CHECK-NEXT:      %cm = chirrtl.combmem "cm" init #firrtl.meminit<"cm.hex"> prefix "Q_" :
+// CHECK-NEXT:      %m.r = firrtl.mem "m" {{.*}} init <"m.bin", binary> prefix "P_"
+// CHECK-NEXT:      %sm = chirrtl.seqmem "sm" ruw undefined init <"sm.hex", inline> :
+// CHECK-NEXT:      %cm = chirrtl.combmem "cm" init <"cm.hex"> prefix "Q_" :
 // CHECK-NEXT:      firrtl.instance "c0" @Child()
 // CHECK-NEXT:      firrtl.instance "c1" @Child()
 // CHECK-NEXT:      firrtl.instance "e" @Ext()

@@ -12,7 +12,7 @@ using namespace norvex::firrtl::detail;
 
 //===----------------------------------------------------------------------===//
 // Shared syntax: `"name" [droppable] [ruw <kind>] [sym ...] [annotations [...]]
-// [init #firrtl.meminit<...>] [prefix "P"] [{attrs}] : type`
+// [init <"file", flags>] [prefix "P"] [{attrs}] : type`
 //===----------------------------------------------------------------------===//
 
 static ParseResult parseMemory(OpAsmParser &parser, OperationState &result,

@@ -157,9 +157,12 @@ void firrtl::detail::printAnnotationsClause(OpAsmPrinter &p, Operation *op,
 
 ParseResult firrtl::detail::parseMemInitClauses(OpAsmParser &parser,
                                                 OperationState &result) {
+  // The clause holds the attribute's body, `init <"f.hex", binary>`: a full
+  // `#firrtl.meminit<...>` would take a following `: type` as its own type.
+  // The full form is still read where no colon follows.
   if (succeeded(parser.parseOptionalKeyword("init"))) {
-    Attribute init;
-    if (parser.parseAttribute(init))
+    MemoryInitAttr init;
+    if (parser.parseCustomAttributeWithFallback(init))
       return failure();
     result.addAttribute("init", init);
   }
@@ -175,7 +178,10 @@ ParseResult firrtl::detail::parseMemInitClauses(OpAsmParser &parser,
 void firrtl::detail::printMemInitClauses(OpAsmPrinter &p, Operation *op) {
   if (auto init = op->getAttr("init")) {
     p << " init ";
-    p.printAttribute(init);
+    if (auto memInit = dyn_cast<MemoryInitAttr>(init))
+      p.printStrippedAttrOrType(memInit);
+    else
+      p.printAttribute(init);
   }
   if (auto prefix = op->getAttrOfType<StringAttr>("prefix")) {
     p << " prefix ";

@@ -51,8 +51,9 @@ void firrtl::printIntrOpsParameters(OpAsmPrinter &p, Operation *,
 
 ParseResult firrtl::parseIntrOpsFullAttr(OpAsmParser &parser,
                                          AugmentedBundleTypeAttr &attr) {
-  // A type given here keeps the parser from reading the `: type` that
-  // follows as the attribute's own type.
+  // A dialect attribute takes a `: type` that follows it as its own type,
+  // whether or not a type is given here; the view's format never puts a
+  // colon right after it.
   return parser.parseAttribute(attr, parser.getBuilder().getNoneType());
 }
 

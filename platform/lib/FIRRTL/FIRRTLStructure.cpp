@@ -217,8 +217,7 @@ struct ModuleHeader {
 static StringRef getVisibilityKeyword(Operation *op) {
   if (auto vis = op->getAttrOfType<StringAttr>(
           ::mlir::SymbolTable::getVisibilityAttrName()))
-    if (vis.getValue() != "public")
-      return vis.getValue();
+    return vis.getValue();
   return {};
 }
 
@@ -230,11 +229,9 @@ static ParseResult parseModuleHeader(OpAsmParser &parser,
   auto *context = parser.getContext();
   StringRef visibility;
   if (succeeded(parser.parseOptionalKeyword(
-          &visibility, {"private", "nested", "public"}))) {
-    if (visibility != "public")
-      result.addAttribute(::mlir::SymbolTable::getVisibilityAttrName(),
-                          StringAttr::get(context, visibility));
-  }
+          &visibility, {"private", "nested", "public"})))
+    result.addAttribute(::mlir::SymbolTable::getVisibilityAttrName(),
+                        StringAttr::get(context, visibility));
   if (header.hasConvention) {
     auto convention = Convention::Internal;
     if (succeeded(parser.parseOptionalKeyword("scalarized")))

@@ -132,9 +132,10 @@ ParseResult HierPathOp::parse(OpAsmParser &parser, OperationState &result) {
 }
 
 void HierPathOp::print(OpAsmPrinter &p) {
+  // A visibility that is set prints even when it is "public", so that the
+  // attribute survives the custom form.
   if (auto vis = getSymVisibilityAttr())
-    if (vis.getValue() != "public")
-      p << " " << vis.getValue();
+    p << " " << vis.getValue();
   p << " ";
   p.printSymbolName(getSymName());
   p << " [";

@@ -27,3 +27,13 @@ firrtl.circuit "PortDirection" {
     %d, %p = chirrtl.memoryport "p" sideways %m : !chirrtl.CMemory<4, UInt<8>>
   }
 }
+
+// -----
+
+// The init clause holds a memory initialization and nothing else.
+firrtl.circuit "InitKind" {
+  firrtl.module @InitKind() {
+    // expected-error @below {{invalid kind of attribute specified}}
+    %m = chirrtl.combmem "m" init #hw.innersym<@x> : !chirrtl.CMemory<4, UInt<8>>
+  }
+}

@@ -1,13 +1,21 @@
 // RUN: norvex-opt %s | norvex-opt | FileCheck %s
 // RUN: norvex-opt %s --mlir-print-op-generic | norvex-opt | FileCheck %s
+// RUN: python3 %S/../Inputs/round-trip.py norvex-opt %s
 
 firrtl.circuit "Mems" {
   // CHECK-LABEL: firrtl.module @Mems
   firrtl.module @Mems(input %clock: !firrtl.Clock, input %addr: !firrtl.UInt<4>, output %out: !firrtl.UInt<8>) {
     // CHECK-NEXT: %cm = chirrtl.combmem "cm" : !chirrtl.CMemory<16, UInt<8>>
     %cm = chirrtl.combmem "cm" : !chirrtl.CMemory<16, UInt<8>>
-    // CHECK-NEXT: %sm = chirrtl.seqmem "sm" droppable ruw old sym @sm annotations [{class = "A"}] init #firrtl.meminit<"m.hex", binary, inline> prefix "P_" : !chirrtl.CMemory<16, Bundle<a: UInt<1>>>
-    %sm = chirrtl.seqmem "sm" droppable ruw old sym @sm annotations [{class = "A"}] init #firrtl.meminit<"m.hex", binary, inline> prefix "P_" : !chirrtl.CMemory<16, Bundle<a: UInt<1>>>
+    // An init clause right before the type (no prefix) parses back.
+    // CHECK-NEXT: %cm2 = chirrtl.combmem "cm2" droppable sym @cm2 annotations [{class = "C"}] init <"c.hex"> : !chirrtl.CMemory<2, UInt<1>>
+    %cm2 = chirrtl.combmem "cm2" droppable sym @cm2 annotations [{class = "C"}] init <"c.hex"> : !chirrtl.CMemory<2, UInt<1>>
+    // CHECK-NEXT: %cm3 = chirrtl.combmem "cm3" init <"d.bin", binary> prefix "Q_" : !chirrtl.CMemory<2, UInt<1>>
+    %cm3 = chirrtl.combmem "cm3" init <"d.bin", binary> prefix "Q_" : !chirrtl.CMemory<2, UInt<1>>
+    // CHECK-NEXT: %sm3 = chirrtl.seqmem "sm3" ruw new init <"e.hex", inline> : !chirrtl.CMemory<2, UInt<1>>
+    %sm3 = chirrtl.seqmem "sm3" ruw new init <"e.hex", inline> : !chirrtl.CMemory<2, UInt<1>>
+    // CHECK-NEXT: %sm = chirrtl.seqmem "sm" droppable ruw old sym @sm annotations [{class = "A"}] init <"m.hex", binary, inline> prefix "P_" : !chirrtl.CMemory<16, Bundle<a: UInt<1>>>
+    %sm = chirrtl.seqmem "sm" droppable ruw old sym @sm annotations [{class = "A"}] init <"m.hex", binary, inline> prefix "P_" : !chirrtl.CMemory<16, Bundle<a: UInt<1>>>
     // CHECK-NEXT: %sm2 = chirrtl.seqmem "sm2" ruw undefined : !chirrtl.CMemory<4, UInt<1>>
     %sm2 = chirrtl.seqmem "sm2" ruw undefined : !chirrtl.CMemory<4, UInt<1>>
 

@@ -1,6 +1,7 @@
 // RUN: norvex-opt %s | norvex-opt | FileCheck %s
 // RUN: norvex-opt %s --mlir-print-op-generic | FileCheck %s --check-prefix=GENERIC
 // RUN: norvex-opt %s --mlir-print-op-generic | norvex-opt | FileCheck %s
+// RUN: python3 %S/../Inputs/round-trip.py norvex-opt %s
 
 firrtl.circuit "Consts" {
   // CHECK-LABEL: firrtl.module @Consts

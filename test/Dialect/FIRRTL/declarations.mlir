@@ -1,5 +1,6 @@
 // RUN: norvex-opt %s | norvex-opt | FileCheck %s
 // RUN: norvex-opt %s --mlir-print-op-generic | norvex-opt | FileCheck %s
+// RUN: python3 %S/../Inputs/round-trip.py norvex-opt %s
 
 // Every declaration prints its name right after the op name, then only the
 // clauses that differ from their defaults.
@@ -29,8 +30,12 @@ firrtl.circuit "Decls" {
     %n = firrtl.node "n" %in droppable {extra = 1 : i32} : !firrtl.UInt<8>
     // CHECK-NEXT: %n2, %n2_ref = firrtl.node "n2" %in forceable : !firrtl.UInt<8>
     %n2, %n2_ref = firrtl.node "n2" %in forceable : !firrtl.UInt<8>
+    // CHECK-NEXT: %n3, %n3_ref = firrtl.node "n3" %in droppable forceable sym @n3 annotations [{class = "N"}] : !firrtl.UInt<8>
+    %n3, %n3_ref = firrtl.node "n3" %in droppable forceable sym @n3 annotations [{class = "N"}] : !firrtl.UInt<8>
     // CHECK-NEXT: %r = firrtl.reg "r" clock %clock annotations [{class = "R"}] : !firrtl.Vec<2, UInt<8>>
     %r = firrtl.reg "r" clock %clock annotations [{class = "R"}] : !firrtl.Vec<2, UInt<8>>
+    // CHECK-NEXT: %r2, %r2_ref = firrtl.reg "r2" clock %clock droppable forceable sym @r2 annotations [{class = "R"}] : !firrtl.UInt<8>
+    %r2, %r2_ref = firrtl.reg "r2" clock %clock droppable forceable sym @r2 annotations [{class = "R"}] : !firrtl.UInt<8>
     // CHECK-NEXT: %rr, %rr_ref = firrtl.regreset "rr" clock %clock reset %rst init %in forceable sym @rr : !firrtl.AsyncReset, !firrtl.UInt<8> -> !firrtl.UInt<8>
     %rr, %rr_ref = firrtl.regreset "rr" clock %clock reset %rst init %in forceable sym @rr : !firrtl.AsyncReset, !firrtl.UInt<8> -> !firrtl.UInt<8>
     // A synchronous reset and a narrower reset value are fine.
@@ -42,8 +47,8 @@ firrtl.circuit "Decls" {
     // CHECK-SAME: w: !firrtl.Bundle<addr: UInt<4>, en: UInt<1>, clk: Clock, data: UInt<8>, mask: UInt<1>> annotations [{class = "P"}],
     // CHECK-SAME: rw: !firrtl.Bundle<addr: UInt<4>, en: UInt<1>, clk: Clock, flip rdata: UInt<8>, wmode: UInt<1>, wdata: UInt<8>, wmask: UInt<1>>,
     // CHECK-SAME: dbg: !firrtl.Probe<Vec<16, UInt<8>>>)
-    // CHECK-SAME: init #firrtl.meminit<"f.hex", binary, inline> prefix "P_" sym @m annotations [{class = "M"}]
-    %m.r, %m.w, %m.rw, %m.dbg = firrtl.mem "m" droppable depth 16 latency 1, 1 ruw old (r: !firrtl.Bundle<addr: UInt<4>, en: UInt<1>, clk: Clock, flip data: UInt<8>>, w: !firrtl.Bundle<addr: UInt<4>, en: UInt<1>, clk: Clock, data: UInt<8>, mask: UInt<1>> annotations [{class = "P"}], rw: !firrtl.Bundle<addr: UInt<4>, en: UInt<1>, clk: Clock, flip rdata: UInt<8>, wmode: UInt<1>, wdata: UInt<8>, wmask: UInt<1>>, dbg: !firrtl.Probe<Vec<16, UInt<8>>>) init #firrtl.meminit<"f.hex", binary, inline> prefix "P_" sym @m annotations [{class = "M"}]
+    // CHECK-SAME: init <"f.hex", binary, inline> prefix "P_" sym @m annotations [{class = "M"}]
+    %m.r, %m.w, %m.rw, %m.dbg = firrtl.mem "m" droppable depth 16 latency 1, 1 ruw old (r: !firrtl.Bundle<addr: UInt<4>, en: UInt<1>, clk: Clock, flip data: UInt<8>>, w: !firrtl.Bundle<addr: UInt<4>, en: UInt<1>, clk: Clock, data: UInt<8>, mask: UInt<1>> annotations [{class = "P"}], rw: !firrtl.Bundle<addr: UInt<4>, en: UInt<1>, clk: Clock, flip rdata: UInt<8>, wmode: UInt<1>, wdata: UInt<8>, wmask: UInt<1>>, dbg: !firrtl.Probe<Vec<16, UInt<8>>>) init <"f.hex", binary, inline> prefix "P_" sym @m annotations [{class = "M"}]
 
     // Bundle data with a per-field mask, a port name that needs quoting, and
     // a one-element memory (address still one bit wide).
@@ -57,6 +62,8 @@ firrtl.circuit "Decls" {
     %v = firrtl.verbatim.wire "`FOO({{0}})"(%in) {symbols = [@Decls]} : (!firrtl.UInt<8>) -> !firrtl.UInt<8>
     // CHECK-NEXT: %{{.+}} = firrtl.verbatim.wire "x" : () -> !firrtl.UInt<1>
     %vw = firrtl.verbatim.wire "x" : () -> !firrtl.UInt<1>
+    // CHECK-NEXT: %{{.+}} = firrtl.verbatim.wire "y" {inner_sym = #hw.innersym<@vw>} : () -> !firrtl.UInt<1>
+    %vws = firrtl.verbatim.wire "y" {inner_sym = #hw.innersym<@vw>} : () -> !firrtl.UInt<1>
 
     // CHECK-NEXT: %{{.+}}:2 = firrtl.contract %in, %srst : !firrtl.UInt<8>, !firrtl.UInt<1> {
     // CHECK-NEXT: ^bb0(%arg0: !firrtl.UInt<8>, %arg1: !firrtl.UInt<1>):

@@ -1,4 +1,6 @@
 // RUN: norvex-opt %s | norvex-opt | FileCheck %s
+// RUN: norvex-opt %s --mlir-print-op-generic | norvex-opt | FileCheck %s
+// RUN: python3 %S/../Inputs/round-trip.py norvex-opt %s
 
 firrtl.circuit "Top" {
   firrtl.layer @A bind {}

@@ -1,5 +1,6 @@
 // RUN: norvex-opt %s | norvex-opt | FileCheck %s
 // RUN: norvex-opt %s --mlir-print-op-generic | norvex-opt | FileCheck %s
+// RUN: python3 %S/../Inputs/round-trip.py norvex-opt %s
 
 firrtl.circuit "Intr" {
   // CHECK-LABEL: firrtl.module @Intr
@@ -54,6 +55,8 @@ firrtl.circuit "Intr" {
     %21 = firrtl.int.ltl.delay %en, 1, 2 : (!firrtl.UInt<1>) -> !firrtl.UInt<1>
     // CHECK: firrtl.int.ltl.repeat %en, 2 : (!firrtl.UInt<1>) -> !firrtl.UInt<1>
     %22 = firrtl.int.ltl.repeat %en, 2 : (!firrtl.UInt<1>) -> !firrtl.UInt<1>
+    // CHECK: firrtl.int.ltl.repeat %en, 2, 3 : (!firrtl.UInt<1>) -> !firrtl.UInt<1>
+    %rep = firrtl.int.ltl.repeat %en, 2, 3 : (!firrtl.UInt<1>) -> !firrtl.UInt<1>
     // CHECK: firrtl.int.ltl.gotorepeat %en, 1, 3 : (!firrtl.UInt<1>) -> !firrtl.UInt<1>
     %23 = firrtl.int.ltl.gotorepeat %en, 1, 3 : (!firrtl.UInt<1>) -> !firrtl.UInt<1>
     // CHECK: firrtl.int.ltl.nonconsecutiverepeat %en, 1, 3 : (!firrtl.UInt<1>) -> !firrtl.UInt<1>
@@ -64,14 +67,20 @@ firrtl.circuit "Intr" {
     %26 = firrtl.int.ltl.clock %en, %clk : (!firrtl.UInt<1>, !firrtl.Clock) -> !firrtl.UInt<1>
     // CHECK: firrtl.int.verif.assert %{{[0-9]+}} : !firrtl.UInt<1>
     firrtl.int.verif.assert %26 : !firrtl.UInt<1>
+    // CHECK: firrtl.int.verif.assert %{{[0-9]+}}, %en label "a" : !firrtl.UInt<1>, !firrtl.UInt<1>
+    firrtl.int.verif.assert %26, %en label "a" : !firrtl.UInt<1>, !firrtl.UInt<1>
     // CHECK: firrtl.int.verif.assume %{{[0-9]+}}, %en label "lbl" : !firrtl.UInt<1>, !firrtl.UInt<1>
     firrtl.int.verif.assume %26, %en label "lbl" : !firrtl.UInt<1>, !firrtl.UInt<1>
     // CHECK: firrtl.int.verif.cover %{{[0-9]+}} label "c" : !firrtl.UInt<1>
     firrtl.int.verif.cover %26 label "c" : !firrtl.UInt<1>
     // CHECK: firrtl.int.verif.require %{{[0-9]+}} : !firrtl.UInt<1>
     firrtl.int.verif.require %26 : !firrtl.UInt<1>
+    // CHECK: firrtl.int.verif.require %{{[0-9]+}} label "r" : !firrtl.UInt<1>
+    firrtl.int.verif.require %26 label "r" : !firrtl.UInt<1>
     // CHECK: firrtl.int.verif.ensure %{{[0-9]+}}, %en : !firrtl.UInt<1>, !firrtl.UInt<1>
     firrtl.int.verif.ensure %26, %en : !firrtl.UInt<1>, !firrtl.UInt<1>
+    // CHECK: firrtl.int.verif.ensure %{{[0-9]+}}, %en label "e" : !firrtl.UInt<1>, !firrtl.UInt<1>
+    firrtl.int.verif.ensure %26, %en label "e" : !firrtl.UInt<1>, !firrtl.UInt<1>
     // CHECK: firrtl.int.unclockedassume %en, %en, "x=%d"(%a) name "ua" : !firrtl.UInt<1>, !firrtl.UInt<1>, !firrtl.UInt<8>
     firrtl.int.unclockedassume %en, %en, "x=%d"(%a) name "ua" : !firrtl.UInt<1>, !firrtl.UInt<1>, !firrtl.UInt<8>
     // CHECK: firrtl.int.unclockedassume %en, %en, "plain"() : !firrtl.UInt<1>, !firrtl.UInt<1>

@@ -1,5 +1,6 @@
 // RUN: norvex-opt %s | norvex-opt | FileCheck %s
 // RUN: norvex-opt %s --mlir-print-op-generic | norvex-opt | FileCheck %s
+// RUN: python3 %S/../Inputs/round-trip.py norvex-opt %s
 
 firrtl.circuit "Props" {
   firrtl.domain @ClockDomain(name: !firrtl.String, period: !firrtl.Integer)

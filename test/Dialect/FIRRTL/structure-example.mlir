@@ -1,4 +1,6 @@
 // RUN: norvex-opt %s | norvex-opt | FileCheck %s
+// RUN: norvex-opt %s --mlir-print-op-generic | norvex-opt | FileCheck %s
+// RUN: python3 %S/../Inputs/round-trip.py norvex-opt %s
 
 // The example circuit of the textual form: structure, instances and the
 // statements they hold print back unchanged.

@@ -1,5 +1,7 @@
 // RUN: norvex-opt %s --allow-unregistered-dialect | norvex-opt --allow-unregistered-dialect | FileCheck %s
 // RUN: norvex-opt %s --allow-unregistered-dialect --mlir-print-debuginfo | norvex-opt --allow-unregistered-dialect --mlir-print-debuginfo | FileCheck %s --check-prefix=LOC
+// RUN: norvex-opt %s --allow-unregistered-dialect --mlir-print-op-generic | norvex-opt --allow-unregistered-dialect | FileCheck %s
+// RUN: python3 %S/../Inputs/round-trip.py norvex-opt %s --allow-unregistered-dialect
 
 // CHECK-LABEL: firrtl.circuit "Top" attributes {rawAnnotations = [{class = "firrtl.transforms.DontTouchAnnotation", target = "~Top|Top>w"}]} {
 firrtl.circuit "Top" attributes {rawAnnotations = [{class = "firrtl.transforms.DontTouchAnnotation", target = "~Top|Top>w"}]} {
@@ -84,10 +86,15 @@ firrtl.circuit "Top" attributes {rawAnnotations = [{class = "firrtl.transforms.D
   }
   // CHECK: firrtl.extclass @ExtMeta(input a: !firrtl.Integer, output b: !firrtl.List<String>)
   firrtl.extclass @ExtMeta(input a: !firrtl.Integer, output b: !firrtl.List<String>)
+  // CHECK: firrtl.extclass private @ExtPrivate()
+  firrtl.extclass private @ExtPrivate()
+  // A visibility that is written stays, even the default one.
+  // CHECK: firrtl.memmodule public @PublicMem() <depth 1, width 1, read 0, write 0, readwrite 0, readLatency 0, writeLatency 1, maskBits 0, ruw undefined>
+  firrtl.memmodule public @PublicMem() <depth 1, width 1, read 0, write 0, readwrite 0, readLatency 0, writeLatency 1, maskBits 0, ruw undefined>
 }
 
 // Port and module locations are kept.
-// LOC: #[[L:loc[0-9]*]] = loc({{.*}}structure.mlir":37:22)
+// LOC: #[[L:loc[0-9]*]] = loc({{.*}}structure.mlir":39:22)
 // LOC: firrtl.module @Top(input %clock: !firrtl.Clock loc(#[[L]])
 
 

@@ -1,5 +1,7 @@
 // RUN: norvex-opt --allow-unregistered-dialect %s | FileCheck %s
 // RUN: norvex-opt --allow-unregistered-dialect %s | norvex-opt --allow-unregistered-dialect | FileCheck %s
+// RUN: norvex-opt %s --allow-unregistered-dialect --mlir-print-op-generic | norvex-opt --allow-unregistered-dialect | FileCheck %s
+// RUN: python3 %S/../Inputs/round-trip.py norvex-opt %s --allow-unregistered-dialect
 
 // Every type prints back in the form it was written in.
 

@@ -45,7 +45,7 @@ for i in range(N):
         f'{{class = "firrtl.transforms.DontTouchAnnotation", norvex.fieldID = 2 : i32}}] '
         f'{{sv.attributes = [#sv.attribute<"attr {i}">]}}')
     checks.append(
-        f'// CHECK-NEXT:   %mem = chirrtl.combmem "mem" init #firrtl.meminit<"m{i}.hex">')
+        f'// CHECK-NEXT:   %mem = chirrtl.combmem "mem" init <"m{i}.hex">')
 
 head = ['// CHECK:      firrtl.circuit "Top" attributes {annotations = [' +
         ', '.join(circuit_annos) + ']} {']

@@ -1,10 +1,14 @@
-//===- OpTraitsReviewTest.cpp - effect, constant and interface sets -------===//
+//===- OpTraitsTest.cpp - effect, constant, interface and region sets -----===//
 //
 // Passes rely on which FIRRTL and CHIRRTL ops are pure, constant-like,
-// connect-like, forceable, namable, instance-like or module-like. These tests
-// compare, for every registered op of the two dialects, the membership in
-// each of those sets with the list it must have, so that an op gaining or
-// losing a trait by accident shows up as a named difference.
+// connect-like, forceable, namable, instance-like or module-like, and on the
+// kind of their regions: they dispatch on these (generic connect handling,
+// forcing, naming, inner symbols, the instance graph, per-module anchoring),
+// so an op that is missing is silently skipped and an op that is extra is
+// mishandled. These tests compare, for every registered op of the two
+// dialects, the membership in each of those sets with the list it must have,
+// so that an op gaining or losing a trait by accident shows up as a named
+// difference.
 //
 //===----------------------------------------------------------------------===//
 
@@ -28,6 +32,7 @@ using namespace norvex::firrtl;
 namespace {
 
 using NameSet = std::set<std::string>;
+using OpPredicate = std::function<bool(RegisteredOperationName)>;
 
 class OpTraitsTest : public ::testing::Test {
 protected:
@@ -43,7 +48,7 @@ protected:
   }
 
   /// The names of all FIRRTL and CHIRRTL ops for which `pred` holds.
-  NameSet select(std::function<bool(RegisteredOperationName)> pred) {
+  NameSet select(const OpPredicate &pred) {
     NameSet result;
     for (auto name : ops)
       if (pred(name))
@@ -74,6 +79,10 @@ void expectSameSet(const NameSet &expected, const NameSet &actual,
   EXPECT_EQ(expected, actual)
       << what.str() << ": expected but missing:" << missing(expected, actual)
       << "; present but not expected:" << missing(actual, expected);
+}
+
+template <typename Interface> OpPredicate hasInterface() {
+  return [](RegisteredOperationName n) { return n.hasInterface<Interface>(); };
 }
 
 const NameSet pureOps = {
@@ -211,14 +220,42 @@ TEST_F(OpTraitsTest, ConstantLike) {
 }
 
 TEST_F(OpTraitsTest, InterfaceMembership) {
-  auto with = [&](auto pred) { return select(pred); };
-  expectSameSet({"firrtl.connect", "firrtl.matchingconnect",
-                 "firrtl.ref.define", "firrtl.domain.define",
-                 "firrtl.prop.assign"},
-                with([](RegisteredOperationName n) {
-                  return n.hasInterface<FConnectLike>();
-                }),
-                "FConnectLike");
+  const NameSet namable = {"firrtl.wire",          "firrtl.node",
+                           "firrtl.reg",           "firrtl.regreset",
+                           "firrtl.mem",           "firrtl.instance",
+                           "firrtl.instancechoice", "chirrtl.combmem",
+                           "chirrtl.seqmem"};
+  NameSet innerSym = namable;
+  innerSym.insert("firrtl.verbatim.wire");
+  struct MembershipCase {
+    const char *what;
+    OpPredicate has;
+    NameSet expected;
+  };
+  const MembershipCase cases[] = {
+      {"FConnectLike", hasInterface<FConnectLike>(),
+       {"firrtl.connect", "firrtl.matchingconnect", "firrtl.ref.define",
+        "firrtl.domain.define", "firrtl.prop.assign"}},
+      {"Forceable", hasInterface<Forceable>(),
+       {"firrtl.wire", "firrtl.node", "firrtl.reg", "firrtl.regreset"}},
+      {"FNamableOp", hasInterface<FNamableOp>(), namable},
+      {"InnerSymbolOpInterface", hasInterface<hw::InnerSymbolOpInterface>(),
+       innerSym},
+      {"FInstanceLike", hasInterface<FInstanceLike>(),
+       {"firrtl.instance", "firrtl.instancechoice"}},
+      {"igraph::InstanceOpInterface",
+       hasInterface<igraph::InstanceOpInterface>(),
+       {"firrtl.instance", "firrtl.instancechoice", "firrtl.object"}},
+      {"FModuleLike", hasInterface<FModuleLike>(), moduleLikeOps},
+      {"igraph::ModuleOpInterface", hasInterface<igraph::ModuleOpInterface>(),
+       moduleLikeOps},
+      {"ClassLike", hasInterface<ClassLike>(),
+       {"firrtl.class", "firrtl.extclass"}},
+      {"CombDataFlow", hasInterface<hw::CombDataFlow>(), {"firrtl.mem"}},
+  };
+  for (auto &c : cases)
+    expectSameSet(c.expected, select(c.has), c.what);
+
   // Plain connects are overridden by later ones; the reference, domain and
   // property connects must be the only driver of their destination.
   EXPECT_TRUE(ConnectOp::hasLastConnectBehavior());
@@ -231,59 +268,12 @@ TEST_F(OpTraitsTest, InterfaceMembership) {
   EXPECT_TRUE(DomainDefineOp::hasStaticSingleConnectBehavior());
   EXPECT_FALSE(PropAssignOp::hasLastConnectBehavior());
   EXPECT_TRUE(PropAssignOp::hasStaticSingleConnectBehavior());
-  expectSameSet({"firrtl.wire", "firrtl.node", "firrtl.reg",
-                 "firrtl.regreset"},
-                with([](RegisteredOperationName n) {
-                  return n.hasInterface<Forceable>();
-                }),
-                "Forceable");
-  NameSet namable = {"firrtl.wire",          "firrtl.node",
-                     "firrtl.reg",           "firrtl.regreset",
-                     "firrtl.mem",           "firrtl.instance",
-                     "firrtl.instancechoice", "chirrtl.combmem",
-                     "chirrtl.seqmem"};
-  expectSameSet(namable, with([](RegisteredOperationName n) {
-                  return n.hasInterface<FNamableOp>();
-                }),
-                "FNamableOp");
-  NameSet innerSym = namable;
-  innerSym.insert("firrtl.verbatim.wire");
-  expectSameSet(innerSym, with([](RegisteredOperationName n) {
-                  return n.hasInterface<hw::InnerSymbolOpInterface>();
-                }),
-                "InnerSymbolOpInterface");
+
   // The SV interface instance carries an inner symbol too, once it exists.
   if (auto svInst = RegisteredOperationName::lookup("sv.interface.instance",
-                                                    ctx.get()))
+                                                    ctx.get())) {
     EXPECT_TRUE(svInst->hasInterface<hw::InnerSymbolOpInterface>());
-
-  expectSameSet({"firrtl.instance", "firrtl.instancechoice"},
-                with([](RegisteredOperationName n) {
-                  return n.hasInterface<FInstanceLike>();
-                }),
-                "FInstanceLike");
-  expectSameSet({"firrtl.instance", "firrtl.instancechoice", "firrtl.object"},
-                with([](RegisteredOperationName n) {
-                  return n.hasInterface<igraph::InstanceOpInterface>();
-                }),
-                "igraph::InstanceOpInterface");
-  expectSameSet(moduleLikeOps, with([](RegisteredOperationName n) {
-                  return n.hasInterface<FModuleLike>();
-                }),
-                "FModuleLike");
-  expectSameSet(moduleLikeOps, with([](RegisteredOperationName n) {
-                  return n.hasInterface<igraph::ModuleOpInterface>();
-                }),
-                "igraph::ModuleOpInterface");
-  expectSameSet({"firrtl.class", "firrtl.extclass"},
-                with([](RegisteredOperationName n) {
-                  return n.hasInterface<ClassLike>();
-                }),
-                "ClassLike");
-  expectSameSet({"firrtl.mem"}, with([](RegisteredOperationName n) {
-                  return n.hasInterface<hw::CombDataFlow>();
-                }),
-                "CombDataFlow");
+  }
 }
 
 TEST_F(OpTraitsTest, InferredResultTypes) {
@@ -330,6 +320,9 @@ TEST_F(OpTraitsTest, InferredResultTypes) {
 }
 
 TEST_F(OpTraitsTest, Regions) {
+  // Every op with a region: how many, whether the first is a graph region,
+  // and whether the op is isolated from above (the circuit, modules and
+  // classes, so that passes may run on modules in parallel).
   struct RegionCase {
     const char *name;
     unsigned numRegions;
@@ -347,15 +340,16 @@ TEST_F(OpTraitsTest, Regions) {
       {"firrtl.layerblock", 1, false, false},
       {"firrtl.contract", 1, false, false},
   };
+  NameSet listed, graphs, isolated;
   for (auto &c : cases) {
     SCOPED_TRACE(c.name);
+    listed.insert(c.name);
+    if (c.graph)
+      graphs.insert(c.name);
+    if (c.isolated)
+      isolated.insert(c.name);
     auto name = RegisteredOperationName::lookup(c.name, ctx.get());
     ASSERT_TRUE(name.has_value());
-    EXPECT_TRUE(name->hasTrait<OpTrait::NoTerminator>());
-    // The match cases are single blocks by their region constraint instead.
-    if (StringRef(c.name) != "firrtl.match")
-      EXPECT_TRUE(name->hasTrait<OpTrait::SingleBlock>());
-    EXPECT_EQ(name->hasTrait<OpTrait::IsIsolatedFromAbove>(), c.isolated);
     EXPECT_FALSE(name->hasTrait<OpTrait::HasRecursiveMemoryEffects>());
     OperationState state(UnknownLoc::get(ctx.get()), *name);
     for (unsigned i = 0; i < c.numRegions; ++i)
@@ -367,6 +361,38 @@ TEST_F(OpTraitsTest, Regions) {
     EXPECT_EQ(graph, c.graph);
     op->destroy();
   }
+
+  NameSet withRegions = select([](RegisteredOperationName n) {
+    return !n.hasTrait<OpTrait::ZeroRegions>();
+  });
+  expectSameSet(listed, withRegions, "ops with regions");
+  // Graph regions come only from these ops; every other region is an
+  // SSA-dominance region.
+  expectSameSet(graphs, select(hasInterface<RegionKindInterface>()),
+                "RegionKindInterface");
+  // Among the ops with a body, only these are isolated; the bodiless
+  // module-likes are checked below.
+  expectSameSet(isolated, select([](RegisteredOperationName n) {
+                  return n.hasTrait<OpTrait::IsIsolatedFromAbove>() &&
+                         !n.hasTrait<OpTrait::ZeroRegions>();
+                }),
+                "isolated ops with regions");
+  // Every op with a region is single-block and needs no terminator; a match
+  // has one region per case, each limited to one block by its region
+  // constraint rather than by the trait.
+  expectSameSet(withRegions,
+                select([](RegisteredOperationName n) {
+                  return n.hasTrait<OpTrait::NoTerminator>();
+                }),
+                "NoTerminator");
+  NameSet singleBlock = withRegions;
+  singleBlock.erase("firrtl.match");
+  expectSameSet(singleBlock,
+                select([](RegisteredOperationName n) {
+                  return n.hasTrait<OpTrait::SingleBlock>();
+                }),
+                "SingleBlock");
+
   // Every module-like is isolated, also those without a body, so passes can
   // be anchored on any of them.
   for (auto &n : moduleLikeOps) {
