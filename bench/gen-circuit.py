@@ -109,6 +109,7 @@ class Module:
         self.single = index == 0  # reached by exactly one instance path
         self.sinks = []         # wiring sink wires to declare: (name, pin)
         self.sources = []       # wiring source wires to declare: (name, pin)
+        self.faults = 0         # undriven wires of unknown width to declare
 
 
 class ModuleGen:
@@ -592,6 +593,9 @@ class ModuleGen:
             self.sink_wire(name)
         for name, _ in mod.sources:
             self.source_wire(name)
+        for k in range(mod.faults):
+            # Nothing drives it: width inference reports it.
+            self.emit(f'{self.fresh()} = firrtl.wire "{self.fresh_name("undriven")}" : !firrtl.UInt')
         table = self.statements()
         total = sum(w for w, _ in table)
         children = list(mod.children)
@@ -684,16 +688,24 @@ class CircuitGen:
             m.targets.extend(p.name for p in m.ports if p.name not in ("clock", "reset"))
         # The DAG: every module but the top has a first parent among the
         # modules just before it; further instances come from anywhere above.
-        # Modules on a unique instance path (wiring ends) get no further
-        # instances.
+        # Wiring ends lie in modules on a unique instance path: the first
+        # ones get a parent of that kind, and none gets further instances.
+        pairs = max(1, round(o.wiring * max(o.scale, 0.34))) if o.wiring else 0
+        want_single = 2 * pairs + 2
         window = max(4, n // 20)
-        counts = [0] * n
+        singles = 0
         for j in range(1, n):
-            p = rng.randrange(max(0, j - window), j)
+            lo = max(0, j - window)
+            if singles < want_single:
+                single_parents = [p for p in range(lo, j) if mods[p].single]
+                if single_parents:
+                    p = rng.choice(single_parents)
+                    mods[j].single = True
+                    singles += 1
+                    mods[p].children.append(j)
+                    continue
+            p = rng.randrange(lo, j)
             mods[p].children.append(j)
-            counts[p] += 1
-            if mods[p].single and rng.random() < 0.5:
-                mods[j].single = True
         extra = round(n * o.fanout)
         for _ in range(extra):
             j = rng.randrange(2, n)
@@ -707,13 +719,16 @@ class CircuitGen:
         # Wiring pairs between modules of unique path.
         singles = [m for m in mods if m.single and m.index != 0]
         self.pins = []
-        if o.wiring and len(singles) >= 2:
-            for k in range(max(1, round(o.wiring * max(o.scale, 0.34)))):
+        if len(singles) >= 2:
+            for k in range(pairs):
                 src, snk = rng.sample(singles, 2)
                 pin = f"pin{k}"
                 src.sources.append((f"{pin}_src", pin))
                 snk.sinks.append((f"{pin}_sink", pin))
                 self.pins.append((pin, src, snk))
+        # Width faults, each in its own module where there are enough.
+        for k in range(o.width_errors):
+            mods[1 + (k * 7919) % (n - 1)].faults += 1
         # Memories: a few per circuit, in modules spread over the DAG.
         self.mem_plan = {}
         if o.memories:
@@ -808,6 +823,9 @@ def main(argv=None):
                     help="wiring pin pairs per unit of SCALE (default 3; 0 for none)")
     ap.add_argument("--memories", type=float, default=6,
                     help="memories per unit of SCALE, half CHIRRTL (default 6; 0 for none)")
+    ap.add_argument("--width-errors", type=int, default=0, metavar="N",
+                    help="N undriven wires of unknown width in different modules, which "
+                         "width inference reports (default 0)")
     ap.add_argument("--stats", action="store_true", help="print the counts to stderr")
     opts = ap.parse_args(argv)
     if opts.scale <= 0:
