@@ -278,7 +278,8 @@ class ModuleGen:
 
     # -- statements ---------------------------------------------------------
     def statements(self):
-        o = self.opts
+        """(weight, method) of every statement kind; an option that adds a
+        kind gives it a weight here (0 leaves it out)."""
         table = [
             (6, self.stmt_node),
             (3, self.stmt_wire),
@@ -593,7 +594,7 @@ class ModuleGen:
             self.sink_wire(name)
         for name, _ in mod.sources:
             self.source_wire(name)
-        for k in range(mod.faults):
+        for _ in range(mod.faults):
             # Nothing drives it: width inference reports it.
             self.emit(f'{self.fresh()} = firrtl.wire "{self.fresh_name("undriven")}" : !firrtl.UInt')
         table = self.statements()
