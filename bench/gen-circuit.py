@@ -1,0 +1,840 @@
+#!/usr/bin/env python3
+"""Prints a deterministic FIRRTL circuit for the benchmarks.
+
+Usage: gen-circuit.py SCALE [options] > circuit.mlir
+
+SCALE 1 gives about 100k operations, SCALE 10 about 1M; fractions (0.05)
+give small circuits for tests. The same SCALE, seed and options always give
+the same text, byte for byte.
+
+The circuit is what a front end writes before the main road: modules in a DAG
+(each module instantiates later modules, several more than once), ports and
+wires of unknown width (UInt, SInt, bundles with flipped fields, vectors),
+nodes, registers with synchronous and asynchronous resets, primitive
+operations, `when` blocks, a few CHIRRTL and firrtl.mem memories, and a
+rawAnnotations array of about one annotation per 20 operations (local and
+non-local dont-touch, doc strings, a few wiring source/sink pairs).
+
+Every width follows from the known widths of the top module's inputs, the
+constants and the memories: each value's width stays bounded (values whose
+width could grow past CAP bits are cut back with pad + bits), and every
+register's feedback path goes through such a cut, so width inference settles.
+
+Adding a construct: write a `stmt_*` method on ModuleGen that emits it and
+puts the values it defines into the pools, give it a weight in
+ModuleGen.statements() behind an option (off by default when it would change
+the circuit older results were measured on), and add its targets to
+`self.targets` if annotations may name it.
+"""
+
+import argparse
+import random
+import sys
+
+CAP = 32     # no value in a pool is wider than this
+NORM = 16    # width a too-wide value is cut back to
+FIXED_WIDTH = {"eq", "neq", "lt", "leq", "gt", "geq", "andr", "orr", "xorr",
+               "bits", "head"}
+
+
+class Val:
+    """A value in the generated text: its SSA name, signedness ('U' or 'S'),
+    declared width (None when unknown), an upper bound on the width it will
+    be inferred to, and whether that width depends on an instance output
+    (`up`)."""
+
+    __slots__ = ("name", "kind", "width", "ub", "up")
+
+    def __init__(self, name, kind, width, ub, up=False):
+        self.name, self.kind, self.width, self.ub, self.up = name, kind, width, ub, up
+
+    @property
+    def ty(self):
+        return "!firrtl." + ground(self.kind, self.width)
+
+
+def ground(kind, width):
+    base = "UInt" if kind == "U" else "SInt"
+    return base if width is None else f"{base}<{width}>"
+
+
+def both(a, b, f):
+    """Known result width from two known operand widths, else None."""
+    return None if a is None or b is None else f(a, b)
+
+
+def one(a, f):
+    return None if a is None else f(a)
+
+
+class Port:
+    """A module port: direction, name, type text (without `!firrtl.`) and the
+    shape the generator uses to drive and read it."""
+
+    def __init__(self, direction, name, shape):
+        self.direction, self.name, self.shape = direction, name, shape
+
+    @property
+    def ty(self):
+        return "!firrtl." + shape_text(self.shape)
+
+
+# Shapes: ("U", width) / ("S", width) ground; ("clock",); ("reset",);
+# ("bundle", [(field, flip, shape)]); ("vec", n, shape).
+def shape_text(shape):
+    tag = shape[0]
+    if tag in ("U", "S"):
+        return ground(tag, shape[1])
+    if tag == "clock":
+        return "Clock"
+    if tag == "reset":
+        return "UInt<1>"
+    if tag == "bundle":
+        fields = ", ".join(("flip " if flip else "") + f"{name}: {shape_text(s)}"
+                           for name, flip, s in shape[1])
+        return f"Bundle<{fields}>"
+    if tag == "vec":
+        return f"Vec<{shape[1]}, {shape_text(shape[2])}>"
+    raise ValueError(shape)
+
+
+class Module:
+    def __init__(self, index, name):
+        self.index = index
+        self.name = name
+        self.ports = []
+        self.children = []      # (instance name, child module)
+        self.targets = []       # reference targets annotations may name
+        self.wire_targets = []  # named UInt wires (wiring sources)
+        self.single = index == 0  # reached by exactly one instance path
+        self.sinks = []         # wiring sink wires to declare: (name, pin)
+        self.sources = []       # wiring source wires to declare: (name, pin)
+        self.faults = 0         # undriven wires of unknown width to declare
+
+
+class ModuleGen:
+    """Emits the body of one module."""
+
+    def __init__(self, gen, mod, budget):
+        self.gen = gen
+        self.opts = gen.opts
+        self.rng = gen.rng
+        self.mod = mod
+        self.budget = budget
+        self.out = []
+        self.ops = 0
+        self.ssa = 0
+        self.names = 0
+        self.indent = "    "
+        self.pools = {"U": [], "S": []}
+        self.async_reset = None
+        self.clock = None
+        self.reset = None
+        self.pending_sinks = []  # sink fields of ports driven at the end
+
+    # -- emission helpers -------------------------------------------------
+    def emit(self, text, ops=1):
+        self.out.append(self.indent + text)
+        self.ops += ops
+
+    def fresh(self):
+        self.ssa += 1
+        return f"%v{self.ssa}"
+
+    def fresh_name(self, prefix):
+        self.names += 1
+        return f"{prefix}{self.names}"
+
+    def add(self, v):
+        self.pools[v.kind].append(v)
+        return v
+
+    def pick(self, kind):
+        pool = self.pools[kind]
+        # Prefer recent values so that expressions form deep chains, with an
+        # occasional value from anywhere in the module.
+        if self.rng.random() < 0.7:
+            return pool[-1 - min(len(pool) - 1, int(self.rng.expovariate(0.3)))]
+        return self.rng.choice(pool)
+
+    def constant(self, kind, width):
+        v = self.fresh()
+        if kind == "U":
+            value = self.rng.randrange(1 << width)
+        else:
+            value = self.rng.randrange(-(1 << (width - 1)), 1 << (width - 1))
+        self.emit(f"{v} = firrtl.constant {value} : !firrtl.{ground(kind, width)}")
+        return Val(v, kind, width, width)
+
+    # -- primitive operations ---------------------------------------------
+    def prim(self, op, operands, kind, width, ub, params=""):
+        v = self.fresh()
+        args = ", ".join(o.name for o in operands)
+        types = ", ".join(o.ty for o in operands)
+        # A result of fixed width depends on no operand's width.
+        fixed = op in FIXED_WIDTH
+        res = Val(v, kind, width, ub, not fixed and any(o.up for o in operands))
+        self.emit(f"{v} = firrtl.{op} {args}{params} : ({types}) -> {res.ty}")
+        return res
+
+    def binary(self, a, b):
+        """A random binary operation of two values of the same kind."""
+        k = a.kind
+        op = self.rng.choice(("add", "sub", "mul", "and", "or", "xor", "cat",
+                              "mux", "add", "xor", "mux", "cmp"))
+        if op == "cmp":
+            op = self.rng.choice(("eq", "neq", "lt", "leq", "gt", "geq"))
+        if op in ("add", "sub"):
+            f = lambda x, y: max(x, y) + 1
+            return self.prim(op, [a, b], k, both(a.width, b.width, f), f(a.ub, b.ub))
+        if op == "mul":
+            f = lambda x, y: x + y
+            return self.prim(op, [a, b], k, both(a.width, b.width, f), f(a.ub, b.ub))
+        if op in ("and", "or", "xor"):
+            return self.prim(op, [a, b], "U", both(a.width, b.width, max), max(a.ub, b.ub))
+        if op == "cat":
+            f = lambda x, y: x + y
+            return self.prim(op, [a, b], "U", both(a.width, b.width, f), f(a.ub, b.ub))
+        if op == "mux":
+            c = self.condition()
+            v = self.fresh()
+            res = Val(v, k, both(a.width, b.width, max), max(a.ub, b.ub), a.up or b.up)
+            self.emit(f"{v} = firrtl.mux {c.name}, {a.name}, {b.name} : "
+                      f"({c.ty}, {a.ty}, {b.ty}) -> {res.ty}")
+            return res
+        return self.prim(op, [a, b], "U", 1, 1)
+
+    def unary(self, a):
+        k = a.kind
+        op = self.rng.choice(("not", "andr", "orr", "xorr", "neg", "cvt", "pad",
+                              "shl", "shr", "as", "head", "tail"))
+        if op == "not":
+            return self.prim(op, [a], "U", a.width, a.ub)
+        if op in ("andr", "orr", "xorr"):
+            return self.prim(op, [a], "U", 1, 1)
+        if op == "neg":
+            return self.prim(op, [a], "S", one(a.width, lambda w: w + 1), a.ub + 1)
+        if op == "cvt":
+            d = 1 if k == "U" else 0
+            return self.prim(op, [a], "S", one(a.width, lambda w: w + d), a.ub + d)
+        if op == "pad":
+            n = self.rng.randrange(1, 20)
+            return self.prim(op, [a], k, one(a.width, lambda w: max(w, n)),
+                             max(a.ub, n), f", {n}")
+        if op == "shl":
+            n = self.rng.randrange(1, 4)
+            return self.prim(op, [a], k, one(a.width, lambda w: w + n), a.ub + n, f", {n}")
+        if op == "shr":
+            n = self.rng.randrange(1, 4)
+            least = 1 if k == "S" else 0
+            return self.prim(op, [a], k, one(a.width, lambda w: max(w - n, least)),
+                             max(a.ub - n, least), f", {n}")
+        if op == "as":
+            if k == "U":
+                return self.prim("asSInt", [a], "S", a.width, a.ub)
+            return self.prim("asUInt", [a], "U", a.width, a.ub)
+        # head and tail need a known lower bound on the width: pad first.
+        n = self.rng.randrange(1, 9)
+        p = self.prim("pad", [a], k, one(a.width, lambda w: max(w, 8)), max(a.ub, 8), ", 8")
+        if op == "head":
+            return self.prim("head", [p], "U", n, n, f", {n}")
+        return self.prim("tail", [p], "U", one(p.width, lambda w: w - n), p.ub - n, f", {n}")
+
+    def fit(self, v, width):
+        """v cut or extended to exactly `width` bits, keeping its kind."""
+        p = self.prim("pad", [v], v.kind, one(v.width, lambda w: max(w, width)),
+                      max(v.ub, width), f", {width}")
+        b = self.prim("bits", [p], "U", width, width, f", {width - 1}, 0")
+        if v.kind == "S":
+            return self.prim("asSInt", [b], "S", width, width)
+        return b
+
+    def bounded(self, v):
+        return self.fit(v, NORM) if v.ub > CAP else v
+
+    def value(self, kind):
+        """A fresh expression of the given kind over values in the pools."""
+        a = self.pick(kind)
+        r = self.rng.random()
+        if r < 0.6:
+            v = self.binary(a, self.pick(kind))
+        elif r < 0.9:
+            v = self.unary(a)
+        else:
+            v = self.binary(a, self.constant(kind, self.rng.randrange(1, 9)))
+        v = self.bounded(v)
+        if v.kind != kind:
+            v = self.prim("asSInt" if kind == "S" else "asUInt", [v], kind, v.width, v.ub)
+        return v
+
+    def condition(self):
+        a = self.pick("U")
+        b = self.pick("U")
+        op = self.rng.choice(("eq", "neq", "lt", "leq", "gt", "geq"))
+        return self.prim(op, [a, b], "U", 1, 1)
+
+    def connect(self, dst_name, dst_ty, src):
+        self.emit(f"firrtl.connect {dst_name}, {src.name} : {dst_ty}, {src.ty}")
+
+    # -- statements ---------------------------------------------------------
+    def statements(self):
+        """(weight, method) of every statement kind; an option that adds a
+        kind gives it a weight here (0 leaves it out)."""
+        table = [
+            (6, self.stmt_node),
+            (3, self.stmt_wire),
+            (1, self.stmt_bundle_wire),
+            (1, self.stmt_vector_wire),
+            (2, self.stmt_reg),
+            (2, self.stmt_regreset),
+            (2, self.stmt_when),
+        ]
+        return [(w, f) for w, f in table if w > 0]
+
+    def stmt_node(self):
+        kind = "U" if self.rng.random() < 0.75 else "S"
+        v = self.value(kind)
+        name = self.fresh_name("n")
+        n = self.fresh()
+        self.emit(f'{n} = firrtl.node "{name}" {v.name} : {v.ty}')
+        self.mod.targets.append(name)
+        self.add(Val(n, v.kind, v.width, v.ub, v.up))
+
+    def stmt_wire(self):
+        kind = "U" if self.rng.random() < 0.75 else "S"
+        name = self.fresh_name("w")
+        w = self.fresh()
+        ty = "!firrtl." + ground(kind, None)
+        self.emit(f'{w} = firrtl.wire "{name}" : {ty}')
+        src = self.value(kind)
+        self.connect(w, ty, src)
+        self.mod.targets.append(name)
+        if kind == "U":
+            self.mod.wire_targets.append(name)
+        self.add(Val(w, kind, None, src.ub, src.up))
+
+    def stmt_bundle_wire(self):
+        name = self.fresh_name("b")
+        w = self.fresh()
+        shape = ("bundle", [("a", False, ("U", None)), ("b", self.rng.random() < 0.5, ("S", None)),
+                            ("c", False, ("vec", 2, ("U", None)))])
+        ty = "!firrtl." + shape_text(shape)
+        self.emit(f'{w} = firrtl.wire "{name}" : {ty}')
+        self.mod.targets.append(name)
+        # The leaves join the pools once all are driven: the elements of a
+        # vector share one width, so one must not drive another.
+        leaves = []
+        for field, _, fshape in shape[1]:
+            self.mod.targets.append(f"{name}.{field}")
+            ftext = "!firrtl." + shape_text(fshape)
+            f = self.fresh()
+            self.emit(f"{f} = firrtl.subfield {w}[{field}] : ({ty}) -> {ftext}")
+            if fshape[0] == "vec":
+                for i in range(fshape[1]):
+                    e = self.fresh()
+                    etext = "!firrtl." + shape_text(fshape[2])
+                    self.emit(f"{e} = firrtl.subindex {f}[{i}] : ({ftext}) -> {etext}")
+                    src = self.value("U")
+                    self.connect(e, etext, src)
+                    leaves.append(Val(e, "U", None, src.ub, src.up))
+            else:
+                src = self.value(fshape[0])
+                self.connect(f, ftext, src)
+                leaves.append(Val(f, fshape[0], None, src.ub, src.up))
+        ub = max(v.ub for v in leaves)
+        up = any(v.up for v in leaves)
+        for v in leaves:
+            v.ub, v.up = ub, up
+            self.add(v)
+
+    def stmt_vector_wire(self):
+        name = self.fresh_name("vw")
+        w = self.fresh()
+        n = self.rng.randrange(2, 5)
+        kind = "U" if self.rng.random() < 0.75 else "S"
+        ty = f"!firrtl.Vec<{n}, {ground(kind, None)}>"
+        ety = "!firrtl." + ground(kind, None)
+        self.emit(f'{w} = firrtl.wire "{name}" : {ty}')
+        self.mod.targets.append(name)
+        elems = []
+        for i in range(n):
+            e = self.fresh()
+            self.emit(f"{e} = firrtl.subindex {w}[{i}] : ({ty}) -> {ety}")
+            src = self.value(kind)
+            self.connect(e, ety, src)
+            elems.append((e, src))
+        ub = max(src.ub for _, src in elems)
+        up = any(src.up for _, src in elems)
+        for e, _ in elems:
+            self.add(Val(e, kind, None, ub, up))
+
+    def next_value(self, reg):
+        """The next value of a register: an expression over the register and
+        the pools, cut back to a fixed width so the feedback settles."""
+        v = self.binary(reg, self.pick(reg.kind)) if self.rng.random() < 0.7 else self.unary(reg)
+        v = self.fit(v, self.rng.choice((4, 8, NORM)))
+        if v.kind != reg.kind:
+            v = self.prim("asSInt" if reg.kind == "S" else "asUInt", [v], reg.kind, v.width, v.ub)
+        return v
+
+    def drive_reg(self, r, ty):
+        if self.rng.random() < 0.4:
+            c = self.condition()
+            self.emit(f"firrtl.when {c.name} : {c.ty} {{")
+            self.indent += "  "
+            self.connect(r.name, ty, self.next_value(r))
+            self.indent = self.indent[:-2]
+            self.emit("}", ops=0)
+        else:
+            self.connect(r.name, ty, self.next_value(r))
+
+    def stmt_reg(self):
+        kind = "U" if self.rng.random() < 0.75 else "S"
+        name = self.fresh_name("r")
+        r = self.fresh()
+        ty = "!firrtl." + ground(kind, None)
+        self.emit(f'{r} = firrtl.reg "{name}" clock {self.clock} : {ty}')
+        self.mod.targets.append(name)
+        reg = Val(r, kind, None, NORM)
+        self.drive_reg(reg, ty)
+        self.add(reg)
+
+    def stmt_regreset(self):
+        kind = "U" if self.rng.random() < 0.75 else "S"
+        name = self.fresh_name("rr")
+        init = self.constant(kind, self.rng.randrange(2, 9))
+        if self.rng.random() < 0.3:
+            if self.async_reset is None:
+                self.async_reset = self.fresh()
+                self.emit(f"{self.async_reset} = firrtl.asAsyncReset {self.reset} : "
+                          "(!firrtl.UInt<1>) -> !firrtl.AsyncReset")
+            reset, rty = self.async_reset, "!firrtl.AsyncReset"
+        else:
+            reset, rty = self.reset, "!firrtl.UInt<1>"
+        r = self.fresh()
+        ty = "!firrtl." + ground(kind, None)
+        self.emit(f'{r} = firrtl.regreset "{name}" clock {self.clock} reset {reset} '
+                  f"init {init.name} : {rty}, {init.ty} -> {ty}")
+        self.mod.targets.append(name)
+        reg = Val(r, kind, None, NORM)
+        self.drive_reg(reg, ty)
+        self.add(reg)
+
+    def stmt_when(self):
+        """A wire with a default and a when/else that overrides it, with
+        nodes local to each branch."""
+        kind = "U" if self.rng.random() < 0.75 else "S"
+        name = self.fresh_name("m")
+        w = self.fresh()
+        ty = "!firrtl." + ground(kind, None)
+        self.emit(f'{w} = firrtl.wire "{name}" : {ty}')
+        default = self.value(kind)
+        self.connect(w, ty, default)
+        ub, up = default.ub, default.up
+        c = self.condition()
+        self.emit(f"firrtl.when {c.name} : {c.ty} {{")
+        branches = 2 if self.rng.random() < 0.6 else 1
+        for branch in range(branches):
+            if branch:
+                self.emit("} else {", ops=0)
+            self.indent += "  "
+            saved = {k: len(p) for k, p in self.pools.items()}
+            for _ in range(self.rng.randrange(0, 3)):
+                v = self.value(kind)
+                n = self.fresh()
+                self.emit(f'{n} = firrtl.node "{self.fresh_name("t")}" {v.name} : {v.ty}')
+                self.add(Val(n, kind, v.width, v.ub, v.up))
+            src = self.value(kind)
+            ub, up = max(ub, src.ub), up or src.up
+            self.connect(w, ty, src)
+            # Values of a branch are not visible after it.
+            for k, p in self.pools.items():
+                del p[saved[k]:]
+            self.indent = self.indent[:-2]
+        self.emit("}", ops=0)
+        self.mod.targets.append(name)
+        self.add(Val(w, kind, None, ub, up))
+
+    def stmt_instance(self, iname, child):
+        results = []
+        sig = []
+        for p in child.ports:
+            v = f"%{iname}.{p.name}"
+            results.append(v)
+            sig.append(f"{p.direction} {p.name}: {p.ty}")
+        self.emit(f'{", ".join(results)} = firrtl.instance "{iname}" @{child.name}({", ".join(sig)})')
+        outs = []
+        for p, v in zip(child.ports, results):
+            if p.name == "clock":
+                self.emit(f"firrtl.connect {v}, {self.clock} : !firrtl.Clock, !firrtl.Clock")
+            elif p.name == "reset":
+                self.emit(f"firrtl.connect {v}, {self.reset} : !firrtl.UInt<1>, !firrtl.UInt<1>")
+            else:
+                outs.extend(self.port_use(v, p.shape, p.direction == "input", cut=True))
+        # Child outputs join the pools after all inputs are driven, so no
+        # input of an instance depends on its own outputs.
+        for val in outs:
+            self.add(val)
+
+    def port_use(self, v, shape, sink, cut=False):
+        """Drives the sink leaves of a port value (an instance input or a
+        module output) and returns its source leaves (instance outputs) as
+        Vals.
+
+        Widths flow down through instance inputs and up through instance
+        outputs; a width that went up and then down again could come back to
+        where it started (one module's output feeding an input of the same
+        module, also through other modules), a cycle the width solver's
+        conservative cycle check may refuse. So with `cut`, an instance input
+        whose width depends on an instance output gets a fixed width."""
+        tag = shape[0]
+        if tag in ("U", "S"):
+            if sink:
+                src = self.value(tag)
+                if cut and src.up:
+                    src = self.fit(src, NORM)
+                self.connect(v, "!firrtl." + shape_text(shape), src)
+                return []
+            return [Val(v, tag, shape[1], CAP, True)]
+        ty = "!firrtl." + shape_text(shape)
+        found = []
+        if tag == "bundle":
+            for field, flip, fshape in shape[1]:
+                f = self.fresh()
+                self.emit(f"{f} = firrtl.subfield {v}[{field}] : ({ty}) -> !firrtl.{shape_text(fshape)}")
+                found.extend(self.port_use(f, fshape, sink != flip, cut))
+        elif tag == "vec":
+            for i in range(shape[1]):
+                e = self.fresh()
+                self.emit(f"{e} = firrtl.subindex {v}[{i}] : ({ty}) -> !firrtl.{shape_text(shape[2])}")
+                found.extend(self.port_use(e, shape[2], sink, cut))
+        return found
+
+    def stmt_chirrtl_mem(self):
+        name = self.fresh_name("cm")
+        m = self.fresh()
+        depth, width = 16, 8
+        mty = f"!chirrtl.CMemory<{depth}, UInt<{width}>>"
+        if self.rng.random() < 0.5:
+            self.emit(f'{m} = chirrtl.combmem "{name}" : {mty}')
+        else:
+            self.emit(f'{m} = chirrtl.seqmem "{name}" ruw undefined : {mty}')
+        self.mod.targets.append(name)
+        for direction in ("write", "read"):
+            d, port = self.fresh(), self.fresh()
+            self.emit(f'{d}, {port} = chirrtl.memoryport "{self.fresh_name("p")}" {direction} {m} : {mty}')
+            addr = self.fit(self.value("U"), 4)
+            self.emit(f"chirrtl.memoryportaccess {port}[{addr.name}], {self.clock} : "
+                      f"!chirrtl.CMemoryPort, {addr.ty}, !firrtl.Clock")
+            if direction == "write":
+                self.connect(d, f"!firrtl.UInt<{width}>", self.fit(self.value("U"), width))
+            else:
+                self.add(Val(d, "U", width, width))
+
+    def stmt_firrtl_mem(self):
+        name = self.fresh_name("fm")
+        r, w = f"%{name}.r", f"%{name}.w"
+        rty = "!firrtl.Bundle<addr: UInt<4>, en: UInt<1>, clk: Clock, flip data: UInt<8>>"
+        wty = "!firrtl.Bundle<addr: UInt<4>, en: UInt<1>, clk: Clock, data: UInt<8>, mask: UInt<1>>"
+        self.emit(f'{r}, {w} = firrtl.mem "{name}" depth 16 latency 1, 1 ruw undefined (r: {rty}, w: {wty})')
+        self.mod.targets.append(name)
+        fields = {}
+        for port, pty, names in ((r, rty, ("addr", "en", "clk", "data")),
+                                 (w, wty, ("addr", "en", "clk", "data", "mask"))):
+            for f in names:
+                ft = {"addr": "!firrtl.UInt<4>", "clk": "!firrtl.Clock", "data": "!firrtl.UInt<8>"}.get(f, "!firrtl.UInt<1>")
+                v = self.fresh()
+                self.emit(f"{v} = firrtl.subfield {port}[{f}] : ({pty}) -> {ft}")
+                fields[port, f] = (v, ft)
+        for port in (r, w):
+            self.emit(f"firrtl.connect {fields[port, 'clk'][0]}, {self.clock} : !firrtl.Clock, !firrtl.Clock")
+            self.connect(*fields[port, "addr"], self.fit(self.value("U"), 4))
+            self.connect(*fields[port, "en"], self.condition())
+        self.connect(*fields[w, "mask"], self.condition())
+        self.connect(*fields[w, "data"], self.fit(self.value("U"), 8))
+        v, _ = fields[r, "data"]
+        self.add(Val(v, "U", 8, 8))
+
+    def sink_wire(self, wname):
+        """An undriven wire a wiring pin will drive; the body reads it."""
+        w = self.fresh()
+        self.emit(f'{w} = firrtl.wire "{wname}" : !firrtl.UInt')
+        self.add(Val(w, "U", None, CAP, True))
+
+    def source_wire(self, wname):
+        """The wire a wiring pin reads. Its driver has a fixed width: the pin
+        runs up and down the hierarchy, and its width must not depend on
+        the sink's side."""
+        w = self.fresh()
+        self.emit(f'{w} = firrtl.wire "{wname}" : !firrtl.UInt')
+        src = self.fit(self.value("U"), self.rng.choice((4, 8, NORM)))
+        self.connect(w, "!firrtl.UInt", src)
+        self.add(Val(w, "U", None, src.ub))
+
+    # -- the module ---------------------------------------------------------
+    def run(self):
+        mod = self.mod
+        args = []
+        outputs = []
+        for p in mod.ports:
+            arg = f"%{p.name}"
+            args.append(f"{p.direction} {arg}: {p.ty}")
+            if p.name == "clock":
+                self.clock = arg
+            elif p.name == "reset":
+                self.reset = arg
+            elif p.direction == "input":
+                for v in self.port_use_deferred(arg, p.shape, False):
+                    self.add(v)
+            else:
+                outputs.append(p)
+        public = "" if mod.index == 0 else "private "
+        header = f"  firrtl.module {public}@{mod.name}({', '.join(args)}) {{"
+        for name, _ in mod.sinks:
+            self.sink_wire(name)
+        for name, _ in mod.sources:
+            self.source_wire(name)
+        for _ in range(mod.faults):
+            # Nothing drives it: width inference reports it.
+            self.emit(f'{self.fresh()} = firrtl.wire "{self.fresh_name("undriven")}" : !firrtl.UInt')
+        table = self.statements()
+        total = sum(w for w, _ in table)
+        children = list(mod.children)
+        mems = self.gen.mems_for(mod)
+        # Instances and memories are spread over the body.
+        events = [("inst", c) for c in children] + [("mem", m) for m in mems]
+        self.rng.shuffle(events)
+        while self.ops < self.budget or events:
+            if events and (self.ops >= self.budget or
+                           self.rng.random() < len(events) / max(1.0, (self.budget - self.ops) / 8)):
+                what, arg = events.pop()
+                if what == "inst":
+                    self.stmt_instance(*arg)
+                elif arg == "chirrtl":
+                    self.stmt_chirrtl_mem()
+                else:
+                    self.stmt_firrtl_mem()
+                continue
+            r = self.rng.random() * total
+            for w, f in table:
+                r -= w
+                if r < 0:
+                    f()
+                    break
+        for p in outputs:
+            self.port_use(f"%{p.name}", p.shape, True)
+        for v, shape in self.pending_sinks:
+            self.port_use(v, shape, True)
+        self.ops += 1  # the module op
+        return [header] + self.out + ["  }"]
+
+    def port_use_deferred(self, v, shape, sink):
+        """Like port_use for a module input, but the sink leaves (flipped
+        fields) are driven at the end of the body, once the pools hold
+        values."""
+        tag = shape[0]
+        if tag in ("U", "S"):
+            if sink:
+                self.pending_sinks.append((v, shape))
+                return []
+            return [Val(v, tag, shape[1], CAP if shape[1] is None else shape[1])]
+        ty = "!firrtl." + shape_text(shape)
+        found = []
+        if tag == "bundle":
+            for field, flip, fshape in shape[1]:
+                f = self.fresh()
+                self.emit(f"{f} = firrtl.subfield {v}[{field}] : ({ty}) -> !firrtl.{shape_text(fshape)}")
+                found.extend(self.port_use_deferred(f, fshape, sink != flip))
+        elif tag == "vec":
+            for i in range(shape[1]):
+                e = self.fresh()
+                self.emit(f"{e} = firrtl.subindex {v}[{i}] : ({ty}) -> !firrtl.{shape_text(shape[2])}")
+                found.extend(self.port_use_deferred(e, shape[2], sink))
+        return found
+
+
+class CircuitGen:
+    def __init__(self, opts):
+        self.opts = opts
+        self.rng = random.Random(opts.seed)
+        self.annotations = []
+
+    def mems_for(self, mod):
+        return self.mem_plan.get(mod.index, [])
+
+    def plan(self):
+        o = self.opts
+        rng = self.rng
+        n = max(3, round(o.modules * o.scale))
+        mods = [Module(0, "Top")] + [Module(i, f"M{i}") for i in range(1, n)]
+        # Ports. The top's inputs have known widths: every other width
+        # follows from them.
+        for m in mods:
+            m.ports.append(Port("input", "clock", ("clock",)))
+            m.ports.append(Port("input", "reset", ("reset",)))
+            top = m.index == 0
+            for i in range(rng.randrange(2, 5)):
+                m.ports.append(Port("input", f"in{i}", ("U", 8 if top else None)))
+            m.ports.append(Port("input", "sin", ("S", 8 if top else None)))
+            if not top and rng.random() < 0.5:
+                m.ports.append(Port("input", "io", ("bundle", [
+                    ("a", False, ("U", None)), ("b", True, ("U", None)), ("c", False, ("S", None))])))
+            if not top and rng.random() < 0.4:
+                m.ports.append(Port("input", "vin", ("vec", 2, ("U", None))))
+            for i in range(rng.randrange(1, 4)):
+                m.ports.append(Port("output", f"out{i}", ("U", None)))
+            m.ports.append(Port("output", "sout", ("S", None)))
+            if rng.random() < 0.3:
+                m.ports.append(Port("output", "vout", ("vec", 2, ("S", None))))
+            m.targets.extend(p.name for p in m.ports if p.name not in ("clock", "reset"))
+        # The DAG: every module but the top has a first parent among the
+        # modules just before it; further instances come from anywhere above.
+        # Wiring ends lie in modules on a unique instance path: the first
+        # ones get a parent of that kind, and none gets further instances.
+        pairs = max(1, round(o.wiring * max(o.scale, 0.34))) if o.wiring else 0
+        want_single = 2 * pairs + 2
+        window = max(4, n // 20)
+        singles = 0
+        for j in range(1, n):
+            lo = max(0, j - window)
+            if singles < want_single:
+                single_parents = [p for p in range(lo, j) if mods[p].single]
+                if single_parents:
+                    p = rng.choice(single_parents)
+                    mods[j].single = True
+                    singles += 1
+                    mods[p].children.append(j)
+                    continue
+            p = rng.randrange(lo, j)
+            mods[p].children.append(j)
+        extra = round(n * o.fanout)
+        for _ in range(extra):
+            j = rng.randrange(2, n)
+            if mods[j].single:
+                continue
+            p = rng.randrange(max(0, j - 4 * window), j)
+            mods[p].children.append(j)
+        for m in mods:
+            m.children = [(f"i{k}", mods[c]) for k, c in enumerate(sorted(m.children))]
+        self.mods = mods
+        # Wiring pairs between modules of unique path.
+        singles = [m for m in mods if m.single and m.index != 0]
+        self.pins = []
+        if len(singles) >= 2:
+            for k in range(pairs):
+                src, snk = rng.sample(singles, 2)
+                pin = f"pin{k}"
+                src.sources.append((f"{pin}_src", pin))
+                snk.sinks.append((f"{pin}_sink", pin))
+                self.pins.append((pin, src, snk))
+        # Width faults, each in its own module where there are enough.
+        for k in range(o.width_errors):
+            mods[1 + (k * 7919) % (n - 1)].faults += 1
+        # Memories: a few per circuit, in modules spread over the DAG.
+        self.mem_plan = {}
+        if o.memories:
+            count = max(2, round(o.memories * o.scale))
+            for k in range(count):
+                m = rng.randrange(1, n)
+                self.mem_plan.setdefault(m, []).append("chirrtl" if k % 2 == 0 else "firrtl")
+
+    def annotate(self, total_ops):
+        o = self.opts
+        rng = self.rng
+        annos = []
+        for pin, src, snk in self.pins:
+            annos.append(f'{{class = "firrtl.passes.wiring.SourceAnnotation", '
+                         f'target = "~Top|{src.name}>{pin}_src", pin = "{pin}"}}')
+            annos.append(f'{{class = "firrtl.passes.wiring.SinkAnnotation", '
+                         f'target = "~Top|{snk.name}>{pin}_sink", pin = "{pin}"}}')
+        if o.anno_every <= 0:
+            return annos
+        want = total_ops // o.anno_every
+        with_targets = [m for m in self.mods if m.targets]
+        parents = [m for m in self.mods if m.children]
+        while len(annos) < want:
+            r = rng.random()
+            if r < 0.55:
+                m = rng.choice(with_targets)
+                annos.append(f'{{class = "firrtl.transforms.DontTouchAnnotation", '
+                             f'target = "~Top|{m.name}>{rng.choice(m.targets)}"}}')
+            elif r < 0.8:
+                # A non-local dont-touch: one to three instances down from
+                # some module.
+                m = rng.choice(parents)
+                path = m.name
+                for _ in range(rng.randrange(1, 4)):
+                    if not m.children:
+                        break
+                    iname, m = rng.choice(m.children)
+                    path += f"/{iname}:{m.name}"
+                if "/" not in path or not m.targets:
+                    continue
+                annos.append(f'{{class = "firrtl.transforms.DontTouchAnnotation", '
+                             f'target = "~Top|{path}>{rng.choice(m.targets)}"}}')
+            else:
+                m = rng.choice(with_targets)
+                target = f"~Top|{m.name}"
+                if rng.random() < 0.7:
+                    target += ">" + rng.choice(m.targets)
+                annos.append(f'{{class = "firrtl.DocStringAnnotation", target = "{target}", '
+                             f'description = "doc {len(annos)}"}}')
+        return annos
+
+    def run(self, out):
+        o = self.opts
+        self.plan()
+        bodies = []
+        total = 0
+        for m in self.mods:
+            budget = self.rng.randrange(o.body // 2, o.body * 3 // 2 + 1)
+            g = ModuleGen(self, m, budget)
+            bodies.append(g.run())
+            total += g.ops
+        annos = self.annotate(total)
+        total += 1  # the circuit
+        out.write(f"// gen-circuit.py {o.scale:g} --seed {o.seed}: {len(self.mods)} modules, "
+                  f"{total} ops, {len(annos)} annotations\n")
+        if annos:
+            out.write('firrtl.circuit "Top" attributes {rawAnnotations = [\n    ')
+            out.write(",\n    ".join(annos))
+            out.write("]} {\n")
+        else:
+            out.write('firrtl.circuit "Top" {\n')
+        for body in bodies:
+            out.write("\n".join(body))
+            out.write("\n")
+        out.write("}\n")
+        return total, len(self.mods), len(annos)
+
+
+def main(argv=None):
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("scale", type=float, help="1 ~ 100k ops, 10 ~ 1M ops")
+    ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--modules", type=int, default=250,
+                    help="modules per unit of SCALE (default 250)")
+    ap.add_argument("--body", type=int, default=400,
+                    help="average operations in a module body (default 400)")
+    ap.add_argument("--fanout", type=float, default=1.5,
+                    help="extra instances per module, beyond one per module (default 1.5)")
+    ap.add_argument("--anno-every", type=int, default=20,
+                    help="one annotation per this many ops; 0 for none but wiring (default 20)")
+    ap.add_argument("--wiring", type=float, default=3,
+                    help="wiring pin pairs per unit of SCALE (default 3; 0 for none)")
+    ap.add_argument("--memories", type=float, default=6,
+                    help="memories per unit of SCALE, half CHIRRTL (default 6; 0 for none)")
+    ap.add_argument("--width-errors", type=int, default=0, metavar="N",
+                    help="N undriven wires of unknown width in different modules, which "
+                         "width inference reports (default 0)")
+    ap.add_argument("--stats", action="store_true", help="print the counts to stderr")
+    opts = ap.parse_args(argv)
+    if opts.scale <= 0:
+        ap.error("SCALE must be positive")
+    total, mods, annos = CircuitGen(opts).run(sys.stdout)
+    if opts.stats:
+        print(f"{mods} modules, {total} ops, {annos} annotations", file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main()

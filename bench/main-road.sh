@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# Times the main road over generated circuits of growing size and writes
+# bench/results/main-road.txt. Not a test; run it by hand:
+#   bash bench/main-road.sh [build-dir]
+# Environment: SCALES (default "1 3 10"), REPS (default 3), SEED (default 1),
+# OUT (default bench/results/main-road.txt).
+#
+# For every SCALE it generates one circuit (bench/gen-circuit.py) and first
+# prepares the input of every pass: a pass runs on what the passes before it
+# on the road printed. It then times, with repetitions interleaved (every
+# step of every scale once, then again), on all threads and with
+# --mlir-disable-threading:
+#   - the floor of each input: parse, verify and print it, with no pass;
+#   - each pass of the road alone, on its input;
+#   - the whole road, on the generated circuit.
+# Each row gives the minimum and median wall time of the whole norvex-opt run
+# (printing to /dev/null), the passes' own time from --mlir-timing (minimum),
+# the peak RSS (largest over the repetitions), and the minimum wall time as
+# a multiple of the floor of the same input. The growth table compares each
+# larger SCALE with the first.
+set -euo pipefail
+
+# The main road, in order. Entries are pass pipeline elements nested in
+# firrtl.circuit(...); a pass that runs on modules is written nested, e.g.
+# "firrtl.module(firrtl-some-pass)".
+ROAD=(
+  firrtl-lower-annotations
+  firrtl-infer-widths
+  firrtl-check-recursive-instantiation
+)
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build}"
+opt="$build/bin/norvex-opt"
+gen="$root/bench/gen-circuit.py"
+read -r -a scales <<< "${SCALES:-1 3 10}"
+reps="${REPS:-3}"
+seed="${SEED:-1}"
+out="${OUT:-$root/bench/results/main-road.txt}"
+[ -x "$opt" ] || { echo "no $opt; build first" >&2; exit 1; }
+
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+
+pipeline() { # pipeline elements...
+  local IFS=,
+  echo "builtin.module(firrtl.circuit($*))"
+}
+
+# measure FILE THREADS(1|0) [PIPELINE]: prints "wall pass rss_kb".
+measure() {
+  local file="$1" threads="$2" pipe="${3:-}"
+  local args=("$file" -o /dev/null --mlir-timing)
+  [ "$threads" = 1 ] || args+=(--mlir-disable-threading)
+  [ -z "$pipe" ] || args+=("--pass-pipeline=$pipe")
+  local t0 t1
+  t0=$EPOCHREALTIME
+  if ! /usr/bin/time -f %M -o "$tmp/rss" "$opt" "${args[@]}" 2> "$tmp/timing"; then
+    echo "failed: $opt ${args[*]}" >&2
+    cat "$tmp/timing" >&2
+    exit 1
+  fi
+  t1=$EPOCHREALTIME
+  local pass
+  pass=$(awk '/'"'"'firrtl.circuit'"'"' Pipeline$/ { print $1; exit }' "$tmp/timing")
+  echo "$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }') ${pass:--} $(tail -n 1 "$tmp/rss")"
+}
+
+raw="$tmp/raw"
+: > "$raw"
+n=${#ROAD[@]}
+
+echo "preparing inputs" >&2
+for s in "${scales[@]}"; do
+  python3 "$gen" "$s" --seed "$seed" --stats > "$tmp/s$s.in0.mlir" 2> "$tmp/s$s.stats"
+  for ((k = 0; k < n; k++)); do
+    if ! "$opt" "$tmp/s$s.in$k.mlir" --pass-pipeline="$(pipeline "${ROAD[$k]}")" \
+        -o "$tmp/s$s.in$((k + 1)).mlir"; then
+      echo "${ROAD[$k]} failed at SCALE $s" >&2
+      exit 1
+    fi
+  done
+  echo "scale $s: $(cat "$tmp/s$s.stats"), $(stat -c %s "$tmp/s$s.in0.mlir") bytes" >> "$tmp/info"
+done
+
+for ((rep = 1; rep <= reps; rep++)); do
+  for s in "${scales[@]}"; do
+    echo "repetition $rep, SCALE $s" >&2
+    for threads in 1 0; do
+      for ((k = 0; k < n; k++)); do
+        echo "$s $threads floor$k $(measure "$tmp/s$s.in$k.mlir" "$threads")" >> "$raw"
+        echo "$s $threads pass$k $(measure "$tmp/s$s.in$k.mlir" "$threads" \
+          "$(pipeline "${ROAD[$k]}")")" >> "$raw"
+      done
+      echo "$s $threads road $(measure "$tmp/s$s.in0.mlir" "$threads" \
+        "$(pipeline "${ROAD[@]}")")" >> "$raw"
+    done
+  done
+done
+
+mkdir -p "$(dirname "$out")"
+python3 - "$raw" "$tmp/info" "$reps" "$seed" "$(nproc)" \
+  "$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)" \
+  "${scales[*]}" "${ROAD[@]}" > "$out" <<'EOF'
+import statistics, sys, time
+raw, info, reps, seed, cores, commit, scales = sys.argv[1:8]
+road = sys.argv[8:]
+scales = scales.split()
+runs = {}
+for line in open(raw):
+    s, threads, step, wall, passt, rss = line.split()
+    r = runs.setdefault((s, threads, step), {"wall": [], "pass": [], "rss": []})
+    r["wall"].append(float(wall))
+    if passt != "-":
+        r["pass"].append(float(passt))
+    r["rss"].append(int(rss))
+
+print("# Main road timings: bash bench/main-road.sh")
+print(f"# {time.strftime('%Y-%m-%d', time.gmtime())}, commit {commit}, {cores} cores (shared machine), "
+      f"{reps} repetitions interleaved, gen-circuit.py --seed {seed}")
+print("# Road: " + ", ".join(road))
+print("# min/med: wall time of the whole norvex-opt run in seconds (parse, verify, passes,")
+print("# print to /dev/null); pass: the passes' own time from --mlir-timing (minimum);")
+print("# x floor: min wall / min wall of the floor (parse + verify + print, no pass) of")
+print("# the same input; RSS: peak resident set in MB, largest over the repetitions.")
+for line in open(info):
+    print("# " + line.strip())
+
+def stats(s, threads, step):
+    r = runs[(s, threads, step)]
+    return (min(r["wall"]), statistics.median(r["wall"]),
+            min(r["pass"]) if r["pass"] else None, max(r["rss"]) / 1024)
+
+names = []
+for k, p in enumerate(road):
+    names.append((f"floor{k}", f"floor (input of {p})", f"floor{k}"))
+    names.append((f"pass{k}", p, f"floor{k}"))
+names.append(("road", "whole road", "floor0"))
+width = max(len(n[1]) for n in names) + 2
+
+def cols(s, threads, step, floor):
+    mn, md, ps, rss = stats(s, threads, step)
+    fl = stats(s, threads, floor)[0]
+    ratio = "" if step == floor else f"{mn / fl:.2f}"
+    pstr = "" if ps is None else f"{ps:.4f}"
+    return f"{mn:8.3f}{md:8.3f}{pstr:>9}{ratio:>8}{rss:8.0f}"
+
+for s in scales:
+    print()
+    print(f"SCALE {s}")
+    print(" " * width + f"{'---------------- all threads ----------------':>41}"
+          f"    {'--------- --mlir-disable-threading ----------':>41}")
+    hdr = f"{'min s':>8}{'med s':>8}{'pass s':>9}{'x floor':>8}{'RSS MB':>8}"
+    print(f"{'step':<{width}}{hdr}    {hdr}")
+    for step, label, floor in names:
+        print(f"{label:<{width}}{cols(s, '1', step, floor)}    {cols(s, '0', step, floor)}")
+
+if len(scales) > 1:
+    base = scales[0]
+    ops = {}
+    for line in open(info):
+        head, rest = line.split(": ", 1)
+        ops[head.split()[1]] = int(rest.split(", ")[1].split()[0])
+    print()
+    print(f"Growth from SCALE {base}: the passes' own time (pass) and the whole run (wall), minimum times;")
+    print("operations: " + ", ".join(f"{ops[s] / ops[base]:.2f}x at SCALE {s}" for s in scales[1:]))
+    hdr = "".join(f"{'pass ' + s + '/' + base:>14}{'wall ' + s + '/' + base:>14}" for s in scales[1:])
+    print(f"{'step':<{width}}{'threads':>8}{hdr}")
+    for step, label, _ in names:
+        for threads, tname in (("1", "all"), ("0", "one")):
+            row = f"{label:<{width}}{tname:>8}"
+            b = stats(base, threads, step)
+            for s in scales[1:]:
+                c = stats(s, threads, step)
+                pg = f"{c[2] / b[2]:.2f}x" if b[2] and c[2] is not None else ""
+                row += f"{pg:>14}{c[0] / b[0]:>13.2f}x"
+            print(row)
+EOF
+echo "wrote $out" >&2
