@@ -5,8 +5,10 @@ recurses on the depth of its input.
   deep-cases.py wiring N   a chain of N modules; a wiring source on a wire
                            of the top module and its sink on a wire of the
                            deepest one (a pin through N instances)
-  deep-cases.py chain N    a chain of N modules, each with a port of
-                           uninferred width driven from the one below
+  deep-cases.py chain N    a chain of N modules, each with an output of
+                           uninferred width driven from the one below, and a
+                           wiring pin between the two deepest modules (so
+                           their paths from the top are enumerated)
   deep-cases.py cycle N    the top module instantiates the first of N modules
                            that instantiate each other in a ring
   deep-cases.py bundle N   a wire whose type is a bundle nested N deep
@@ -57,7 +59,11 @@ def wiring(n):
 def chain(n):
     # Each module has an output of unknown width, driven by its child's
     # output (the deepest one by a constant), so widths flow up the chain.
-    out = [f'firrtl.circuit "M0" {{\n']
+    out = ['firrtl.circuit "M0" attributes {rawAnnotations = [\n',
+           '  {class = "firrtl.passes.wiring.SourceAnnotation", '
+           f'target = "~M0|M{n - 2}>src", pin = "p"}},\n',
+           '  {class = "firrtl.passes.wiring.SinkAnnotation", '
+           f'target = "~M0|M{n - 1}>dst", pin = "p"}}]}} {{\n']
     for i in range(n):
         private = "" if i == 0 else "private "
         out.append(f"  firrtl.module {private}@M{i}(output %o: !firrtl.UInt) {{\n")
@@ -66,8 +72,13 @@ def chain(n):
                        f'(output o: !firrtl.UInt)\n')
             out.append("    firrtl.connect %o, %m_o : !firrtl.UInt, "
                        "!firrtl.UInt\n")
+            if i == n - 2:
+                out.append('    %src = firrtl.wire "src" : !firrtl.UInt\n')
+                out.append("    firrtl.connect %src, %m_o : !firrtl.UInt, "
+                           "!firrtl.UInt\n")
         else:
             out.append("    %c = firrtl.constant 3 : !firrtl.UInt<2>\n")
+            out.append('    %dst = firrtl.wire "dst" : !firrtl.UInt<2>\n')
             out.append("    firrtl.connect %o, %c : !firrtl.UInt, "
                        "!firrtl.UInt<2>\n")
         out.append("  }\n")
