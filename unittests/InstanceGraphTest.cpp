@@ -300,6 +300,143 @@ TEST_F(InstanceGraphTest, ReplaceInstanceInGraphAndPaths) {
   EXPECT_EQ(rewritten, 3u);
 }
 
+// A fork below a shared prefix: the paths to C and to B start with "a", and
+// those through b1 share a longer prefix.
+constexpr const char *kFork = R"mlir(
+firrtl.circuit "Top" {
+  firrtl.module @Top() {
+    firrtl.instance "a" @A()
+    firrtl.instance "d" @D()
+  }
+  firrtl.module private @A() {
+    firrtl.instance "b1" @B()
+    firrtl.instance "b2" @B()
+  }
+  firrtl.module private @B() {
+    firrtl.instance "c" @C()
+  }
+  firrtl.module private @C() {}
+  firrtl.module private @D() {}
+}
+)mlir";
+
+TEST_F(InstanceGraphTest, ReplaceInstanceRewritesOnlyThePathsThroughIt) {
+  // The order of the queries decides which paths share storage; the answers
+  // and their rewriting must not depend on it.
+  for (auto order : {std::vector<llvm::StringRef>{"C", "B", "A", "D"},
+                     std::vector<llvm::StringRef>{"A", "D", "B", "C"}}) {
+    SCOPED_TRACE(order.front().str());
+    auto top = parse(kFork);
+    InstanceGraph graph(circuitOf(*top));
+    InstancePathCache cache(graph);
+    auto findInst = [&](llvm::StringRef parent, llvm::StringRef inst) {
+      auto *node = graph.lookup(mlir::StringAttr::get(&context, parent));
+      for (auto *record : *node)
+        if (record->getInstance().getInstanceName() == inst)
+          return record->getInstance();
+      ADD_FAILURE() << "no instance " << inst.str();
+      return igraph::InstanceOpInterface();
+    };
+    // Swap a renamed copy in for `inst`, in graph and cache.
+    auto replace = [&](igraph::InstanceOpInterface inst,
+                       llvm::StringRef newName) {
+      mlir::OpBuilder builder(inst);
+      auto newInst = llvm::cast<igraph::InstanceOpInterface>(
+          builder.clone(*inst.getOperation()));
+      newInst->setAttr("name", builder.getStringAttr(newName));
+      graph.replaceInstance(inst, newInst);
+      cache.replaceInstance(inst, newInst);
+      inst->erase();
+      return newInst;
+    };
+
+    llvm::StringMap<llvm::ArrayRef<igraph::InstancePath>> held;
+    for (auto name : order)
+      held[name] = cache.getAbsolutePaths(module(graph, name));
+    EXPECT_EQ(paths(held["C"]),
+              (std::vector<std::string>{"a/b1/c", "a/b2/c"}));
+    EXPECT_EQ(paths(held["B"]), (std::vector<std::string>{"a/b1", "a/b2"}));
+    auto outside = cache.appendInstance(held["B"][0], findInst("B", "c"));
+
+    // Paths through b1 change, those through b2 and those of A and D do not;
+    // paths handed out before see the change.
+    auto b1 = replace(findInst("A", "b1"), "b1x");
+    EXPECT_EQ(paths(held["C"]),
+              (std::vector<std::string>{"a/b1x/c", "a/b2/c"}));
+    EXPECT_EQ(paths(held["B"]), (std::vector<std::string>{"a/b1x", "a/b2"}));
+    EXPECT_EQ(paths(held["A"]), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(paths(held["D"]), (std::vector<std::string>{"d"}));
+    // A path built outside the enumeration is the caller's own.
+    EXPECT_EQ(paths({outside}), (std::vector<std::string>{"a/b1/c"}));
+
+    // The shared prefix: every path under A follows, D's does not.
+    replace(findInst("Top", "a"), "ax");
+    EXPECT_EQ(paths(held["C"]),
+              (std::vector<std::string>{"ax/b1x/c", "ax/b2/c"}));
+    EXPECT_EQ(paths(held["B"]), (std::vector<std::string>{"ax/b1x", "ax/b2"}));
+    EXPECT_EQ(paths(held["A"]), (std::vector<std::string>{"ax"}));
+    EXPECT_EQ(paths(held["D"]), (std::vector<std::string>{"d"}));
+
+    // A replacement can itself be replaced; the innermost instance only
+    // touches the paths to C.
+    replace(b1, "b1y");
+    replace(findInst("B", "c"), "cx");
+    EXPECT_EQ(paths(cache.getAbsolutePaths(module(graph, "C"))),
+              (std::vector<std::string>{"ax/b1y/cx", "ax/b2/cx"}));
+    EXPECT_EQ(paths(held["B"]), (std::vector<std::string>{"ax/b1y", "ax/b2"}));
+  }
+}
+
+// Paths of a hierarchy far deeper than the machine stack allows recursion
+// for: each level's path is the one above extended by one instance.
+TEST_F(InstanceGraphTest, PathsThroughAVeryDeepHierarchy) {
+  constexpr unsigned depth = 100000;
+  std::string text = "firrtl.circuit \"M0\" {\n";
+  for (unsigned i = 0; i != depth; ++i) {
+    text += "firrtl.module " + std::string(i ? "private " : "") + "@M" +
+            std::to_string(i) + "() {\n";
+    if (i + 1 != depth)
+      text += "firrtl.instance \"i" + std::to_string(i + 1) + "\" @M" +
+              std::to_string(i + 1) + "()\n";
+    text += "}\n";
+  }
+  text += "}\n";
+  auto top = parse(text, /*verify=*/false);
+  ASSERT_TRUE(top);
+  InstanceGraph graph(circuitOf(*top));
+  InstancePathCache cache(graph);
+
+  auto deepest = cache.getAbsolutePaths(
+      module(graph, "M" + std::to_string(depth - 1)));
+  ASSERT_EQ(deepest.size(), 1u);
+  ASSERT_EQ(deepest[0].size(), depth - 1);
+  EXPECT_EQ(igraph::InstanceOpInterface(deepest[0].front()).getInstanceName(), "i1");
+  EXPECT_EQ(igraph::InstanceOpInterface(deepest[0].back()).getInstanceName(),
+            "i" + std::to_string(depth - 1));
+  auto middle = cache.getAbsolutePaths(module(graph, "M50000"));
+  ASSERT_EQ(middle.size(), 1u);
+  EXPECT_EQ(middle[0], deepest[0].take_front(50000));
+
+  // Relative to an ancestor, the path starts below it.
+  auto *ancestor = graph.lookup(mlir::StringAttr::get(&context, "M99990"));
+  EXPECT_EQ(paths(cache.getRelativePaths(
+                module(graph, "M" + std::to_string(depth - 1)), ancestor)),
+            (std::vector<std::string>{"i99991/i99992/i99993/i99994/i99995/"
+                                      "i99996/i99997/i99998/i99999"}));
+
+  // The outermost instance occurs in every path; replacing it is seen by all.
+  igraph::InstanceOpInterface first = deepest[0].front();
+  mlir::OpBuilder builder(first);
+  auto renamed = llvm::cast<igraph::InstanceOpInterface>(
+      builder.clone(*first.getOperation()));
+  renamed->setAttr("name", builder.getStringAttr("j1"));
+  graph.replaceInstance(first, renamed);
+  cache.replaceInstance(first, renamed);
+  first->erase();
+  EXPECT_EQ(paths(deepest)[0].substr(0, 6), "j1/i2/");
+  EXPECT_EQ(paths(middle)[0].substr(0, 6), "j1/i2/");
+}
+
 TEST_F(InstanceGraphTest, EraseRecordsAndNodes) {
   auto top = parse(kDesign);
   InstanceGraph graph(circuitOf(*top));

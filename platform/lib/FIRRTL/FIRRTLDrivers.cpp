@@ -122,13 +122,15 @@ bool firrtl::walkDrivers(Value value, bool lookThroughWires,
 }
 
 bool firrtl::isConstant(Value value) {
-  Operation *op = value.getDefiningOp();
-  if (!op)
-    return false;
-  if (op->hasTrait<OpTrait::ConstantLike>())
-    return type_isa<FIRRTLBaseType>(value.getType());
-  if (isa<BitCastOp, ConstCastOp>(op))
-    return isConstant(op->getOperand(0));
+  // Casts are looked through in a loop: a chain of them can be arbitrarily
+  // long.
+  while (Operation *op = value.getDefiningOp()) {
+    if (op->hasTrait<OpTrait::ConstantLike>())
+      return type_isa<FIRRTLBaseType>(value.getType());
+    if (!isa<BitCastOp, ConstCastOp>(op))
+      return false;
+    value = op->getOperand(0);
+  }
   return false;
 }
 

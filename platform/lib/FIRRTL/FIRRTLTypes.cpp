@@ -3,6 +3,7 @@
 #include "mlir/IR/DialectImplementation.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
 #include "llvm/ADT/DenseSet.h"
+#include "llvm/ADT/ScopeExit.h"
 #include "llvm/ADT/TypeSwitch.h"
 
 using namespace mlir;
@@ -1184,6 +1185,16 @@ struct TypeParser {
   }
 
   Type parse(StringRef mnemonic) {
+    // Nested types are parsed by nested calls, so the depth is counted per
+    // thread across them.
+    static thread_local unsigned depth = 0;
+    if (depth > kMaxTypeNestingDepth) {
+      emitError() << "type nesting exceeds the limit of "
+                  << kMaxTypeNestingDepth << " levels";
+      return {};
+    }
+    ++depth;
+    auto leave = llvm::make_scope_exit([] { --depth; });
     bool isConst = mnemonic.consume_front("const.");
     Type result = parseKind(mnemonic, isConst);
     if (result && isConst &&

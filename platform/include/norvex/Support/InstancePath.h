@@ -15,6 +15,7 @@
 #include "llvm/ADT/SmallPtrSet.h"
 #include "llvm/Support/Allocator.h"
 #include <utility>
+#include <vector>
 
 namespace norvex {
 namespace igraph {
@@ -31,6 +32,12 @@ using InstancePath = llvm::ArrayRef<InstanceOpInterface>;
 /// The root has exactly one path, the empty one; a module the root does not
 /// reach has none. A module already being expanded further up is not entered
 /// again, so recursive designs terminate (their paths then skip the cycle).
+/// The enumeration keeps its own stack, so the depth of the hierarchy is not
+/// limited by the machine stack.
+///
+/// A path to a module shares its storage with the path to the parent it
+/// extends where it can, so a chain of N modules needs storage for N
+/// instances, not N * N / 2.
 class InstancePathCache {
 public:
   explicit InstancePathCache(InstanceGraph &instanceGraph)
@@ -48,7 +55,11 @@ public:
   /// `path` extended at its outer end by `inst`.
   InstancePath prependInstance(InstanceOpInterface inst, InstancePath path);
 
-  /// Make every cached path that goes through `oldInst` go through `newInst`.
+  /// Make every path this cache enumerated that goes through `oldInst` go
+  /// through `newInst` instead, in place (paths handed out earlier see the
+  /// change). Costs the number of places `oldInst` occupies, not the size of
+  /// the cache. Paths built by appendInstance and prependInstance are not
+  /// rewritten.
   void replaceInstance(InstanceOpInterface oldInst,
                        InstanceOpInterface newInst);
 
@@ -58,15 +69,28 @@ private:
   using PathList = llvm::ArrayRef<InstancePath>;
   using CacheKey = std::pair<InstanceGraphNode *, InstanceGraphNode *>;
 
-  /// The paths from `root` to `node`, skipping parents in `onStack`. Sets
-  /// `complete` to false when a parent was skipped, in which case the result
-  /// depends on the caller's stack and is not cached.
-  PathList getPaths(InstanceGraphNode *node, InstanceGraphNode *root,
-                    llvm::SmallPtrSetImpl<InstanceGraphNode *> &onStack,
-                    bool &complete);
+  /// The paths from `root` to `node`. Results that skipped a module being
+  /// expanded (a cycle) depend on the modules being expanded and are not
+  /// cached.
+  PathList getPaths(InstanceGraphNode *node, InstanceGraphNode *root);
+
+  /// `path` extended by `inst`, for a path enumerated by this cache. Reuses
+  /// the storage of `path` when nothing was placed after it yet. Records
+  /// where `inst` (and every copied instance) was stored.
+  InstancePath extendPath(InstancePath path, InstanceOpInterface inst);
+  /// A slot of path storage, with its position remembered for
+  /// replaceInstance.
+  void placeInstance(InstanceOpInterface *slot, InstanceOpInterface inst);
 
   llvm::BumpPtrAllocator allocator;
   llvm::DenseMap<CacheKey, PathList> cache;
+
+  /// Storage of enumerated paths: the free part of the current block.
+  InstanceOpInterface *blockNext = nullptr;
+  InstanceOpInterface *blockEnd = nullptr;
+  /// Where each instance occurs in the storage of enumerated paths.
+  llvm::DenseMap<mlir::Operation *, std::vector<InstanceOpInterface *>>
+      slotsOf;
 };
 
 } // namespace igraph

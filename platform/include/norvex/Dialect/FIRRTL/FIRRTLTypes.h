@@ -211,6 +211,13 @@ inline llvm::hash_code hash_value(const ClassElement &e) {
 // `!firrtl.` prefix (also inside other dialects' types, e.g. CHIRRTL).
 //===----------------------------------------------------------------------===//
 
+/// How deeply FIRRTL types may nest in the textual form: a type inside more
+/// than this many enclosing FIRRTL types (bundles, vectors, probes, ...) is a
+/// parse error. The utilities, verifiers and printers over types recurse on
+/// their nesting; the limit keeps every type the parser accepts well within
+/// the stack.
+constexpr unsigned kMaxTypeNestingDepth = 256;
+
 /// Parse a nested type: a FIRRTL type without prefix, or any type starting
 /// with `!` or a builtin keyword.
 mlir::ParseResult parseNestedType(mlir::AsmParser &parser, mlir::Type &result);
