@@ -1,5 +1,11 @@
 // RUN: norvex-opt %s --split-input-file --verify-diagnostics \
 // RUN:   --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations))' | FileCheck %s
+// Every output parses again, verifies and goes through width inference,
+// which resolves the targets of read-write probes.
+// RUN: norvex-opt %s --split-input-file --verify-diagnostics \
+// RUN:   --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations))' \
+// RUN:   | norvex-opt --split-input-file \
+// RUN:   --pass-pipeline='builtin.module(firrtl.circuit(firrtl-infer-widths))' -o /dev/null
 
 // A legacy pin whose source is two levels down one side and whose sink is one
 // level down the other: plain ports named after the value and then after the
@@ -18,7 +24,7 @@
 // CHECK-NEXT:    %x = firrtl.wire "x"
 // CHECK-NEXT:    firrtl.matchingconnect %x__bore, %x
 // CHECK:       firrtl.module private @K(input %y__bore: !firrtl.UInt<8>)
-// CHECK-NEXT:    %y = firrtl.node "y" %y__bore droppable : !firrtl.UInt<8>
+// CHECK-NEXT:    %y = firrtl.node "y" %y__bore : !firrtl.UInt<8>
 // CHECK-NEXT:  }
 firrtl.circuit "T" attributes {rawAnnotations = [
   {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|S>x", pin = "p"},
@@ -274,7 +280,7 @@ firrtl.circuit "T" attributes {rawAnnotations = [
 // CHECK:       firrtl.module private @U
 // CHECK-NEXT:    %a = firrtl.wire "a"
 // CHECK-NEXT:    firrtl.when %c
-// CHECK-NEXT:      %y = firrtl.node "y" %a droppable
+// CHECK-NEXT:      %y = firrtl.node "y" %a :
 // CHECK-NEXT:    }
 firrtl.circuit "T" attributes {rawAnnotations = [
   {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|U>a", pin = "p"},
@@ -285,5 +291,84 @@ firrtl.circuit "T" attributes {rawAnnotations = [
     firrtl.when %c : !firrtl.UInt<1> {
       %y = firrtl.wire "y" : !firrtl.UInt<1>
     }
+  }
+}
+
+// -----
+
+// Declarations the solver replaces keep everything that names or describes
+// them. The unused sink wires become nodes with the same inner symbol, name
+// kind, forceability, annotations (a non-local one included) and other
+// attributes, so the paths and the read-write probes that name them still
+// resolve (width inference resolves the probes of unknown width). The
+// instance that gets a new port keeps its symbol and name kind, and the
+// module that gets it keeps the symbol of its existing port.
+// CHECK-LABEL: firrtl.circuit "T"
+// CHECK-NEXT:    hw.hierpath private @nla [@T::@k, @K]
+// CHECK-NEXT:    hw.hierpath private @toY [@T::@k, @K::@y]
+// CHECK-NEXT:    hw.hierpath private @toIn [@T::@k, @K::@in]
+// CHECK:         firrtl.module @T()
+// CHECK:           %k.in, %k.y__bore = firrtl.instance "k" droppable @K(input in: !firrtl.UInt<1>, input y__bore: !firrtl.UInt<1>) sym @k
+// CHECK-NEXT:      firrtl.rwprobe @T::@z
+// CHECK-NEXT:      %z, %z_ref = firrtl.node "z" %b forceable sym @z : !firrtl.UInt<2>
+// CHECK:         firrtl.module private @K(input %in: !firrtl.UInt<1> sym @in, input %y__bore: !firrtl.UInt<1>)
+// CHECK-NEXT:      firrtl.rwprobe @K::@y
+// CHECK-NEXT:      firrtl.rwprobe @K::@in
+// CHECK-NEXT:      %y = firrtl.node "y" %y__bore sym @y annotations [{class = "norvex.test", norvex.nonlocal = @nla}] {sv.attributes = [#sv.attribute<"keep">]} : !firrtl.UInt<1>
+// CHECK-NEXT:    }
+firrtl.circuit "T" attributes {rawAnnotations = [
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>a", pin = "p"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|K>y", pin = "p"},
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>b", pin = "q"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|T>z", pin = "q"},
+  {class = "norvex.test", target = "~T|T/k:K>y"},
+  {class = "firrtl.AttributeAnnotation", target = "~T|K>y", description = "keep"}]} {
+  hw.hierpath private @toY [@T::@k, @K::@y]
+  hw.hierpath private @toIn [@T::@k, @K::@in]
+  firrtl.module @T() {
+    %a = firrtl.wire "a" : !firrtl.UInt<1>
+    %b = firrtl.wire "b" : !firrtl.UInt<2>
+    %k.in = firrtl.instance "k" droppable @K(input in: !firrtl.UInt<1>) sym @k
+    %z, %z_ref = firrtl.wire "z" forceable sym @z : !firrtl.UInt<2>
+    %zp = firrtl.rwprobe @T::@z : !firrtl.RWProbe<UInt>
+  }
+  firrtl.module private @K(input %in: !firrtl.UInt<1> sym @in) {
+    %y = firrtl.wire "y" sym @y : !firrtl.UInt<1>
+    %yp = firrtl.rwprobe @K::@y : !firrtl.RWProbe<UInt>
+    %inp = firrtl.rwprobe @K::@in : !firrtl.RWProbe<UInt>
+  }
+}
+
+// -----
+
+// A sink wire whose type is not the source's is kept and driven: a node would
+// change the declared type (a width still to be inferred, the const-ness)
+// of the declaration that the symbol names.
+// CHECK-LABEL: firrtl.circuit "T"
+// CHECK:         %u = firrtl.wire "u" sym @u : !firrtl.UInt
+// CHECK-NEXT:    firrtl.rwprobe @T::@u
+// CHECK-NEXT:    %c = firrtl.wire "c" sym @c : !firrtl.const.UInt<1>
+// CHECK-NEXT:    %x = firrtl.wire "x" sym @x : !firrtl.UInt<1>
+// CHECK-NEXT:    %k.y__bore = firrtl.instance "k" @K(input y__bore: !firrtl.UInt<1>)
+// CHECK-NEXT:    firrtl.connect %u, %a : !firrtl.UInt, !firrtl.UInt<1>
+// CHECK-NEXT:    firrtl.matchingconnect %x, %c : !firrtl.UInt<1>, !firrtl.const.UInt<1>
+// CHECK-NEXT:    firrtl.matchingconnect %k.y__bore, %x
+firrtl.circuit "T" attributes {rawAnnotations = [
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>a", pin = "p"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|T>u", pin = "p"},
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>c", pin = "q"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|T>x", pin = "q"},
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>x", pin = "r"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|K>y", pin = "r"}]} {
+  firrtl.module @T() {
+    %a = firrtl.wire "a" : !firrtl.UInt<1>
+    %u = firrtl.wire "u" sym @u : !firrtl.UInt
+    %up = firrtl.rwprobe @T::@u : !firrtl.RWProbe<UInt>
+    %c = firrtl.wire "c" sym @c : !firrtl.const.UInt<1>
+    %x = firrtl.wire "x" sym @x : !firrtl.UInt<1>
+    firrtl.instance "k" @K()
+  }
+  firrtl.module private @K() {
+    %y = firrtl.wire "y" : !firrtl.UInt<1>
   }
 }

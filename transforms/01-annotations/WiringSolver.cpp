@@ -175,6 +175,26 @@ static void connectFromPassiveView(ImplicitLocOpBuilder &builder, Value dest,
   emitConnect(builder, dest, src);
 }
 
+/// A node of `src` that takes the place of `dest` when `dest` is an unused
+/// wire that such a node can stand in for without any visible change; null
+/// otherwise. The wire itself is left for the caller to erase.
+static NodeOp replaceWireByNode(Value dest, Value src,
+                                ImplicitLocOpBuilder &builder) {
+  auto wire = dest.getDefiningOp<WireOp>();
+  if (!wire || dest != wire.getResult() || !wire->use_empty() ||
+      !wire.getDomains().empty() || src.getType() != dest.getType())
+    return {};
+  auto srcType = type_dyn_cast<FIRRTLBaseType>(src.getType());
+  if (!srcType || !srcType.isPassive())
+    return {};
+  OpBuilder::InsertionGuard guard(builder);
+  auto node = NodeOp::create(builder, wire.getLoc(), src, wire.getName(),
+                             wire.getNameKind(), wire.getAnnotationsAttr(),
+                             wire.getInnerSymAttr(), wire.getForceable());
+  node->setDiscardableAttrs(wire->getDiscardableAttrDictionary());
+  return node;
+}
+
 LogicalResult WiringSolver::connect(Value src, Value dest,
                                     ImplicitLocOpBuilder &builder) {
   // A placeholder is replaced by what it stands for; a placeholder sink
@@ -221,19 +241,15 @@ LogicalResult WiringSolver::connect(Value src, Value dest,
   }
 
   // An undriven, unused wire made to receive the signal becomes a node of
-  // it, keeping the wire's name and annotations.
-  if (auto wire = dest.getDefiningOp<WireOp>();
-      wire && dest == wire.getResult() && wire->use_empty()) {
-    if (auto srcType = type_dyn_cast<FIRRTLBaseType>(src.getType());
-        srcType && srcType.isPassive()) {
-      auto node = NodeOp::create(builder, src, wire.getName(),
-                                 NameKindEnum::DroppableName,
-                                 wire.getAnnotationsAttr(), hw::InnerSymAttr(),
-                                 /*forceable=*/false);
-      opsToErase.insert(wire);
-      wireNodes[wire] = node;
-      return success();
-    }
+  // it. The node stands in for the wire everywhere it can be observed: same
+  // name and name kind, annotations, inner symbol (which paths and probes
+  // elsewhere name), forceability, location and any other attribute. A wire
+  // the node cannot fully stand in for (of another type than the signal, or
+  // tied to domains) is kept and driven instead.
+  if (auto node = replaceWireByNode(dest, src, builder)) {
+    wireNodes[dest.getDefiningOp()] = node;
+    opsToErase.insert(dest.getDefiningOp());
+    return success();
   }
 
   // A flipped source carried through ports of its passive type is read
