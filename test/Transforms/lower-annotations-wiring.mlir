@@ -372,3 +372,273 @@ firrtl.circuit "T" attributes {rawAnnotations = [
     %y = firrtl.wire "y" : !firrtl.UInt<1>
   }
 }
+
+// -----
+
+// Source and sink in one block are checked like ends in two modules before
+// they are connected: ends of types no connection joins are refused with the
+// type error at the source, one row (circuit) per pair below.
+// A source with a flipped field and a ground sink.
+firrtl.circuit "T" attributes {rawAnnotations = [
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>s", pin = "p"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|T>k", pin = "p"}]} {
+  firrtl.module @T() {
+    // expected-error @below {{Wiring Problem source type !firrtl.Bundle<a: UInt<1>, flip b: UInt<1>> does not match sink type !firrtl.UInt<1>}}
+    %s = firrtl.wire "s" : !firrtl.Bundle<a: UInt<1>, flip b: UInt<1>>
+    // expected-note @below {{The sink is here.}}
+    %k = firrtl.wire "k" : !firrtl.UInt<1>
+  }
+}
+
+// -----
+
+// A field of a bundle as the source of the whole bundle.
+firrtl.circuit "T" attributes {rawAnnotations = [
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>s.a", pin = "p"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|T>k", pin = "p"}]} {
+  firrtl.module @T() {
+    // expected-error @below {{Wiring Problem source type !firrtl.UInt<1> does not match sink type !firrtl.Bundle<a: UInt<1>, b: UInt<1>>}}
+    %s = firrtl.wire "s" : !firrtl.Bundle<a: UInt<1>, b: UInt<1>>
+    // expected-note @below {{The sink is here.}}
+    %k = firrtl.wire "k" : !firrtl.Bundle<a: UInt<1>, b: UInt<1>>
+  }
+}
+
+// -----
+
+// The whole bundle as the source of one field.
+firrtl.circuit "T" attributes {rawAnnotations = [
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>s", pin = "p"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|T>k.b", pin = "p"}]} {
+  firrtl.module @T() {
+    // expected-error @below {{Wiring Problem source type !firrtl.Bundle<a: UInt<1>, b: UInt<1>> does not match sink type !firrtl.UInt<1>}}
+    %s = firrtl.wire "s" : !firrtl.Bundle<a: UInt<1>, b: UInt<1>>
+    // expected-note @below {{The sink is here.}}
+    %k = firrtl.wire "k" : !firrtl.Bundle<a: UInt<1>, b: UInt<1>>
+  }
+}
+
+// -----
+
+// A property source and a hardware sink.
+firrtl.circuit "T" attributes {rawAnnotations = [
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>s", pin = "p"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|T>k", pin = "p"}]} {
+  firrtl.module @T() {
+    // expected-error @below {{Wiring Problem source type !firrtl.String does not match sink type !firrtl.UInt<1>}}
+    %s = firrtl.wire "s" : !firrtl.String
+    // expected-note @below {{The sink is here.}}
+    %k = firrtl.wire "k" : !firrtl.UInt<1>
+  }
+}
+
+// -----
+
+// A clock into a one-bit integer.
+firrtl.circuit "T" attributes {rawAnnotations = [
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>s", pin = "p"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|T>k", pin = "p"}]} {
+  firrtl.module @T() {
+    // expected-error @below {{Wiring Problem source type !firrtl.Clock does not match sink type !firrtl.UInt<1>}}
+    %s = firrtl.wire "s" : !firrtl.Clock
+    // expected-note @below {{The sink is here.}}
+    %k = firrtl.wire "k" : !firrtl.UInt<1>
+  }
+}
+
+// -----
+
+// An integer into an analog sink.
+firrtl.circuit "T" attributes {rawAnnotations = [
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>s", pin = "p"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|T>k", pin = "p"}]} {
+  firrtl.module @T() {
+    // expected-error @below {{Wiring Problem source type !firrtl.UInt<1> does not match sink type !firrtl.Analog<1>}}
+    %s = firrtl.wire "s" : !firrtl.UInt<1>
+    // expected-note @below {{The sink is here.}}
+    %k = firrtl.wire "k" : !firrtl.Analog<1>
+  }
+}
+
+// -----
+
+// An integer into a probe sink.
+firrtl.circuit "T" attributes {rawAnnotations = [
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>s", pin = "p"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|T>k", pin = "p"}]} {
+  firrtl.module @T() {
+    // expected-error @below {{Wiring Problem source type !firrtl.UInt<1> does not match sink type !firrtl.Probe<UInt<1>>}}
+    %s = firrtl.wire "s" : !firrtl.UInt<1>
+    // expected-note @below {{The sink is here.}}
+    %k = firrtl.wire "k" : !firrtl.Probe<UInt<1>>
+  }
+}
+
+// -----
+
+// An integer into a property sink.
+firrtl.circuit "T" attributes {rawAnnotations = [
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>s", pin = "p"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|T>k", pin = "p"}]} {
+  firrtl.module @T() {
+    // expected-error @below {{Wiring Problem source type !firrtl.UInt<1> does not match sink type !firrtl.String}}
+    %s = firrtl.wire "s" : !firrtl.UInt<1>
+    // expected-note @below {{The sink is here.}}
+    %k = firrtl.wire "k" : !firrtl.String
+  }
+}
+
+// -----
+
+// Probes of different widths: a reference is only defined by one of its own type.
+firrtl.circuit "T" attributes {rawAnnotations = [
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>s", pin = "p"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|T>k", pin = "p"}]} {
+  firrtl.module @T() {
+    // expected-error @below {{Wiring Problem source type !firrtl.Probe<UInt<1>> does not match sink type !firrtl.Probe<UInt<2>>}}
+    %s = firrtl.wire "s" : !firrtl.Probe<UInt<1>>
+    // expected-note @below {{The sink is here.}}
+    %k = firrtl.wire "k" : !firrtl.Probe<UInt<2>>
+  }
+}
+
+// -----
+
+// A read-only probe into a read-write one.
+firrtl.circuit "T" attributes {rawAnnotations = [
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>s", pin = "p"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|T>k", pin = "p"}]} {
+  firrtl.module @T() {
+    // expected-error @below {{Wiring Problem source type !firrtl.Probe<UInt<1>> does not match sink type !firrtl.RWProbe<UInt<1>>}}
+    %s = firrtl.wire "s" : !firrtl.Probe<UInt<1>>
+    // expected-note @below {{The sink is here.}}
+    %k = firrtl.wire "k" : !firrtl.RWProbe<UInt<1>>
+  }
+}
+
+// -----
+
+// Ends in one block whose types do join: analog values are attached (the
+// analog sink is not made a node), properties assigned, a read-write probe
+// defines a read-only one, a known width drives one still to be inferred
+// and a flipped bundle is connected field by field both ways.
+// CHECK-LABEL: firrtl.circuit "T"
+// CHECK:         %an2 = firrtl.wire "an2"
+// CHECK:         firrtl.attach %an2, %an : !firrtl.Analog<1>, !firrtl.Analog<1>
+// CHECK-NEXT:    firrtl.prop.assign %str2, %str : !firrtl.String
+// CHECK-NEXT:    firrtl.ref.define %ro, %rw : !firrtl.Probe<UInt<1>>, !firrtl.RWProbe<UInt<1>>
+// CHECK-NEXT:    firrtl.connect %u, %u1 : !firrtl.UInt, !firrtl.UInt<1>
+// CHECK-NEXT:    %[[FA:.+]] = firrtl.subfield %f2[a]
+// CHECK-NEXT:    %[[SA:.+]] = firrtl.subfield %f[a]
+// CHECK-NEXT:    firrtl.matchingconnect %[[FA]], %[[SA]]
+// CHECK-NEXT:    %[[FB:.+]] = firrtl.subfield %f2[b]
+// CHECK-NEXT:    %[[SB:.+]] = firrtl.subfield %f[b]
+// CHECK-NEXT:    firrtl.matchingconnect %[[SB]], %[[FB]]
+firrtl.circuit "T" attributes {rawAnnotations = [
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>an", pin = "a"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|T>an2", pin = "a"},
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>str", pin = "b"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|T>str2", pin = "b"},
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>rw", pin = "c"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|T>ro", pin = "c"},
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>u1", pin = "d"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|T>u", pin = "d"},
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>f", pin = "e"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|T>f2", pin = "e"}]} {
+  firrtl.module @T() {
+    %an = firrtl.wire "an" : !firrtl.Analog<1>
+    %an2 = firrtl.wire "an2" : !firrtl.Analog<1>
+    %str = firrtl.wire "str" : !firrtl.String
+    %str2 = firrtl.wire "str2" : !firrtl.String
+    %rw = firrtl.wire "rw" : !firrtl.RWProbe<UInt<1>>
+    %ro = firrtl.wire "ro" : !firrtl.Probe<UInt<1>>
+    %u1 = firrtl.wire "u1" : !firrtl.UInt<1>
+    %u = firrtl.wire "u" : !firrtl.UInt
+    %f = firrtl.wire "f" : !firrtl.Bundle<a: UInt<1>, flip b: UInt<1>>
+    %f2 = firrtl.wire "f2" : !firrtl.Bundle<a: UInt<1>, flip b: UInt<1>>
+  }
+}
+
+// -----
+
+// A sink that only drives cannot be wired to: an input port of the module
+// where the two port chains meet (the source is in a child)...
+firrtl.circuit "T" attributes {rawAnnotations = [
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|S>x", pin = "p"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|M>in", pin = "p"}]} {
+  firrtl.module @T() {
+    %m.in = firrtl.instance "m" @M(input in: !firrtl.UInt<1>)
+  }
+  // expected-error @below {{Wiring Problem sink "in" cannot be driven: it is an input port of module "M"}}
+  firrtl.module private @M(input %in: !firrtl.UInt<1>) {
+    firrtl.instance "s" @S()
+  }
+  firrtl.module private @S() {
+    // expected-note @below {{The source is here.}}
+    %x = firrtl.wire "x" : !firrtl.UInt<1>
+  }
+}
+
+// -----
+
+// ... a field of an input port of a module below the source ...
+firrtl.circuit "T" attributes {rawAnnotations = [
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>x", pin = "p"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|K>in.a", pin = "p"}]} {
+  firrtl.module @T() {
+    // expected-note @below {{The source is here.}}
+    %x = firrtl.wire "x" : !firrtl.UInt<1>
+    %k.in = firrtl.instance "k" @K(input in: !firrtl.Bundle<a: UInt<1>>)
+  }
+  // expected-error @below {{Wiring Problem sink "in.a" cannot be driven: it is an input port of module "K"}}
+  firrtl.module private @K(input %in: !firrtl.Bundle<a: UInt<1>>) {
+  }
+}
+
+// -----
+
+// ... an output of an instance, with the source in another module ...
+firrtl.circuit "T" attributes {rawAnnotations = [
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|K>x", pin = "p"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|E>o", pin = "p"}]} {
+  firrtl.module @T() {
+    // expected-error @below {{Wiring Problem sink "e.o" cannot be driven: it may only be read}}
+    %e.o = firrtl.instance "e" @E(output o: !firrtl.UInt<1>)
+    firrtl.instance "k" @K()
+  }
+  firrtl.module private @K() {
+    // expected-note @below {{The source is here.}}
+    %x = firrtl.wire "x" : !firrtl.UInt<1>
+  }
+  firrtl.extmodule private @E(output o: !firrtl.UInt<1>)
+}
+
+// -----
+
+// ... and an input port with a source in the same block that only drives
+// too.
+firrtl.circuit "T" attributes {rawAnnotations = [
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>a", pin = "p"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|T>b", pin = "p"}]} {
+  // expected-error @below {{Wiring Problem sink "b" cannot be driven: it is an input port of module "T"}}
+  // expected-note @below {{The source is here.}}
+  firrtl.module @T(input %a: !firrtl.UInt<1>, input %b: !firrtl.UInt<1>) {
+  }
+}
+
+// -----
+
+// An input port sink with a source in its block that can be driven: the
+// flows decide the direction, and the port drives the source wire (an
+// unused wire, which becomes a node).
+// CHECK-LABEL: firrtl.circuit "T"
+// CHECK:         firrtl.module @T(input %in: !firrtl.UInt<1>)
+// CHECK-NEXT:      %x = firrtl.node "x" %in : !firrtl.UInt<1>
+// CHECK-NEXT:    }
+firrtl.circuit "T" attributes {rawAnnotations = [
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>x", pin = "p"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|T>in", pin = "p"}]} {
+  firrtl.module @T(input %in: !firrtl.UInt<1>) {
+    %x = firrtl.wire "x" : !firrtl.UInt<1>
+  }
+}
