@@ -642,3 +642,50 @@ firrtl.circuit "T" attributes {rawAnnotations = [
     %x = firrtl.wire "x" : !firrtl.UInt<1>
   }
 }
+
+// -----
+
+// A source with a flipped field that is an output port: the flipped field is
+// driven from outside the module and cannot be driven by the wiring.
+firrtl.circuit "T" attributes {rawAnnotations = [
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|S>o", pin = "p"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|K>y", pin = "p"}]} {
+  firrtl.module @T() {
+    %s.o = firrtl.instance "s" @S(output o: !firrtl.Bundle<a: UInt<1>, flip b: UInt<1>>)
+    firrtl.instance "k" @K()
+  }
+  // expected-error @below {{Wiring Problem source "o" cannot be wired: the fields its type flips cannot be driven through it}}
+  firrtl.module private @S(output %o: !firrtl.Bundle<a: UInt<1>, flip b: UInt<1>>) {
+  }
+  firrtl.module private @K() {
+    %y = firrtl.wire "y" : !firrtl.Bundle<a: UInt<1>, flip b: UInt<1>>
+  }
+}
+
+// -----
+
+// The same source as a wire: plain ports of the flipped type carry each
+// field its own way.
+// CHECK-LABEL: firrtl.circuit "T"
+// CHECK:         firrtl.module private @S(output %o__bore: !firrtl.Bundle<a: UInt<1>, flip b: UInt<1>>)
+// CHECK-NEXT:      %o = firrtl.wire "o"
+// CHECK-NEXT:      %[[PA:.+]] = firrtl.subfield %o__bore[a]
+// CHECK-NEXT:      %[[OA:.+]] = firrtl.subfield %o[a]
+// CHECK-NEXT:      firrtl.matchingconnect %[[PA]], %[[OA]]
+// CHECK-NEXT:      %[[PB:.+]] = firrtl.subfield %o__bore[b]
+// CHECK-NEXT:      %[[OB:.+]] = firrtl.subfield %o[b]
+// CHECK-NEXT:      firrtl.matchingconnect %[[OB]], %[[PB]]
+firrtl.circuit "T" attributes {rawAnnotations = [
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|S>o", pin = "p"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|K>y", pin = "p"}]} {
+  firrtl.module @T() {
+    firrtl.instance "s" @S()
+    firrtl.instance "k" @K()
+  }
+  firrtl.module private @S() {
+    %o = firrtl.wire "o" : !firrtl.Bundle<a: UInt<1>, flip b: UInt<1>>
+  }
+  firrtl.module private @K() {
+    %y = firrtl.wire "y" : !firrtl.Bundle<a: UInt<1>, flip b: UInt<1>>
+  }
+}

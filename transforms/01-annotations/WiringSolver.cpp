@@ -190,17 +190,20 @@ static LogicalResult emitTypeMismatch(const WiringProblem &problem) {
   return failure();
 }
 
+/// The name of a value with the path to its field, as targets write it.
+static std::string getValueName(Value value) {
+  return getFieldName(getFieldRefFromValue(value, /*lookThroughCasts=*/true),
+                      /*nameSafe=*/false)
+      .first;
+}
+
 /// The error for a problem whose sink may only be read: an input port of
 /// its module, or a value of source flow like an output of an instance.
 /// Nothing inside the module can drive such a sink.
 static LogicalResult emitUndrivableSink(const WiringProblem &problem) {
   Value sink = problem.sink;
-  std::string name =
-      getFieldName(getFieldRefFromValue(sink, /*lookThroughCasts=*/true),
-                   /*nameSafe=*/false)
-          .first;
   auto diag = mlir::emitError(sink.getLoc(), "Wiring Problem sink \"")
-              << name << "\" cannot be driven: ";
+              << getValueName(sink) << "\" cannot be driven: ";
   auto arg = dyn_cast<BlockArgument>(
       getFieldRefFromValue(sink, /*lookThroughCasts=*/true).getValue());
   auto module = arg ? dyn_cast<FModuleLike>(arg.getOwner()->getParentOp())
@@ -212,6 +215,26 @@ static LogicalResult emitUndrivableSink(const WiringProblem &problem) {
     diag << "it may only be read";
   diag.attachNote(problem.source.getLoc()) << "The source is here.";
   return failure();
+}
+
+/// Whether a connection of `src` to `dest` writes only values that may be
+/// written. A field flipped in `dest`'s type is written the other way
+/// round, into `src`, unless `dest` is passive and reads a flipped `src`
+/// field by field. Analog fields are attached and have no direction.
+static bool flowsAllow(Value dest, Value src) {
+  auto writable = [](Flow flow) {
+    return flow == Flow::Sink || flow == Flow::Duplex;
+  };
+  bool forward = false, backward = false;
+  if (auto destBase = type_dyn_cast<FIRRTLBaseType>(dest.getType()))
+    walkGroundTypes(destBase, [&](uint64_t, FIRRTLBaseType leaf, bool flip) {
+      if (!type_isa<AnalogType>(leaf))
+        (flip ? backward : forward) = true;
+    });
+  else
+    forward = true;
+  return (!forward || writable(foldFlow(dest))) &&
+         (!backward || writable(swapFlow(foldFlow(src))));
 }
 
 /// Drive `dest`, of the passive form of `src`'s type, from `src` one ground
@@ -276,8 +299,16 @@ LogicalResult WiringSolver::connect(size_t index, Value src, Value dest,
   // such values, neither can be driven.
   if (foldFlow(dest) == Flow::Source)
     std::swap(src, dest);
-  if (foldFlow(dest) == Flow::Source)
-    return emitUndrivableSink(state.wiringProblems[index]);
+  if (!flowsAllow(dest, src)) {
+    auto &problem = state.wiringProblems[index];
+    if (foldFlow(dest) == Flow::Source)
+      return emitUndrivableSink(problem);
+    return mlir::emitError(problem.source.getLoc(), "Wiring Problem source \"")
+               << getValueName(problem.source)
+               << "\" cannot be wired: the fields its type flips cannot be "
+                  "driven through it",
+           failure();
+  }
 
   Block *block;
   if (src.getParentBlock() == dest.getParentBlock())
