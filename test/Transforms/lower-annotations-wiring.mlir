@@ -518,6 +518,21 @@ firrtl.circuit "T" attributes {rawAnnotations = [
 
 // -----
 
+// A const source and an input port of reset kind as the sink: the port may
+// only drive, so the connection turns round, and a reset does not drive a
+// const value.
+firrtl.circuit "T" attributes {rawAnnotations = [
+  {class = "firrtl.passes.wiring.SourceAnnotation", target = "~T|T>s", pin = "p"},
+  {class = "firrtl.passes.wiring.SinkAnnotation", target = "~T|T>k", pin = "p"}]} {
+  // expected-note @below {{The sink is here.}}
+  firrtl.module @T(input %k: !firrtl.Reset) {
+    // expected-error @below {{Wiring Problem source type !firrtl.const.UInt<1> does not match sink type !firrtl.Reset}}
+    %s = firrtl.wire "s" : !firrtl.const.UInt<1>
+  }
+}
+
+// -----
+
 // Ends in one block whose types do join: analog values are attached (the
 // analog sink is not made a node), properties assigned, a read-write probe
 // defines a read-only one, a known width drives one still to be inferred

@@ -352,10 +352,18 @@ LogicalResult WiringSolver::connect(size_t index, Value src, Value dest,
 
   // A flipped source carried through ports of its passive type is read
   // field by field; everything else connects as the types say.
+  // The ends were checked in the problem's direction; the flows may have
+  // turned the connection round, so it is checked again as it is made.
   auto srcBase = type_dyn_cast<FIRRTLBaseType>(src.getType());
   auto destBase = type_dyn_cast<FIRRTLBaseType>(dest.getType());
-  if (srcBase && destBase && !srcBase.isPassive() && destBase.isPassive() &&
-      srcBase != destBase)
+  bool passiveView = srcBase && destBase && !srcBase.isPassive() &&
+                     destBase.isPassive() && srcBase != destBase;
+  auto destType = dyn_cast<FIRRTLType>(dest.getType());
+  auto srcType = passiveView ? FIRRTLType(srcBase.getPassiveType())
+                             : dyn_cast<FIRRTLType>(src.getType());
+  if (!destType || !srcType || !canDrive(destType, srcType))
+    return emitTypeMismatch(state.wiringProblems[index]);
+  if (passiveView)
     connectFromPassiveView(builder, dest, src);
   else
     emitConnect(builder, dest, src);
