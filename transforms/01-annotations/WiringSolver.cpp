@@ -61,9 +61,8 @@ private:
   LogicalResult connect(size_t index, Value src, Value dest,
                         ImplicitLocOpBuilder &builder);
 
-  /// The types of the ports that carry problem `index` on the source side
-  /// and on the sink side; reported and failed when its ends cannot be
-  /// joined at all.
+  /// The types of the ports that carry `problem` on the source side and on
+  /// the sink side; reported and failed when its ends cannot be joined.
   FailureOr<std::pair<Type, Type>> getPortTypes(const WiringProblem &problem);
 
   /// Plan the ports of one side of problem `index`, from the innermost
@@ -351,9 +350,9 @@ LogicalResult WiringSolver::connect(size_t index, Value src, Value dest,
   }
 
   // A flipped source carried through ports of its passive type is read
-  // field by field; everything else connects as the types say.
-  // The ends were checked in the problem's direction; the flows may have
-  // turned the connection round, so it is checked again as it is made.
+  // field by field; everything else connects as the types say. The ends
+  // were checked in the problem's direction, but the flows may have turned
+  // the connection round, so the connection is checked as it is made.
   auto srcBase = type_dyn_cast<FIRRTLBaseType>(src.getType());
   auto destBase = type_dyn_cast<FIRRTLBaseType>(dest.getType());
   bool passiveView = srcBase && destBase && !srcBase.isPassive() &&
