@@ -158,6 +158,40 @@ TEST_F(AnnotationRegistryTest, MemberReaderMessages) {
   EXPECT_EQ(diagnostics, expected);
 }
 
+// A path given but empty reads like no path at all; a path built from
+// pieces reads as their concatenation.
+TEST_F(AnnotationRegistryTest, MemberReaderEmptyAndComposedPaths) {
+  mlir::ScopedDiagnosticHandler handler(&context, [&](mlir::Diagnostic &d) {
+    record(d);
+    return mlir::success();
+  });
+  mlir::Builder b(&context);
+  auto loc = b.getUnknownLoc();
+  auto anno = b.getDictionaryAttr(
+      {b.getNamedAttr("class", b.getStringAttr("my.Class")),
+       b.getNamedAttr("n", b.getI32IntegerAttr(1))});
+
+  llvm::StringRef empty;
+  EXPECT_FALSE(tryGetAs<mlir::StringAttr>(anno, anno, "x", loc, "my.Class",
+                                          llvm::Twine(empty)));
+  EXPECT_FALSE(tryGetAs<mlir::StringAttr>(anno, anno, "n", loc, "my.Class",
+                                          ""));
+  EXPECT_FALSE(tryGetAs<mlir::BoolAttr>(anno, anno, "n", loc, "my.Class",
+                                        llvm::Twine("view") + "." + "e" +
+                                            "[" + llvm::Twine(2) + "]"));
+
+  std::string note = "  The full Annotation is reproduced here: {class = "
+                     "\"my.Class\", n = 1 : i32}";
+  std::vector<std::string> expected = {
+      "Annotation 'my.Class' did not contain required key 'x'.", note,
+      "Annotation 'my.Class' did not contain the correct type for key 'n'.",
+      note,
+      "Annotation 'my.Class' with path 'view.e[2]' did not contain the "
+      "correct type for key 'n'.",
+      note};
+  EXPECT_EQ(diagnostics, expected);
+}
+
 TEST(LowerAnnotationsFrame, FactoriesNamesOptionsAndDialects) {
   auto plain = createLowerFIRRTLAnnotations();
   auto defaulted = createLowerFIRRTLAnnotations(LowerFIRRTLAnnotationsOptions{});

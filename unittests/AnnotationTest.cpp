@@ -237,6 +237,42 @@ TEST_F(AnnotationTest, ApplyToOperationInherentAndDiscardable) {
   EXPECT_FALSE(empty.applyToOperation(printf));
 }
 
+// Ops that have no inherent attributes at all (no properties): their
+// "annotations" is discardable, so an empty set removes it.
+TEST_F(AnnotationTest, EmptySetRemovesAnnotationsOfOpsWithoutProperties) {
+  context.allowUnregisteredDialects();
+  parse(R"mlir(
+firrtl.circuit "Top" {
+  firrtl.module @Top(input %a: !firrtl.UInt<1>, output %b: !firrtl.UInt<1>) {
+    firrtl.skip
+    firrtl.connect %b, %a : !firrtl.UInt<1>, !firrtl.UInt<1>
+    "test.op"() : () -> ()
+  }
+}
+)mlir");
+  auto annos = array("[{class = \"A\"}]");
+  AnnotationSet set(annos);
+  AnnotationSet empty(&context);
+
+  SmallVector<Operation *> ops;
+  circuit->walk([&](Operation *op) {
+    if (isa<SkipOp, ConnectOp>(op) || op->getName().getStringRef() == "test.op")
+      ops.push_back(op);
+  });
+  ASSERT_EQ(ops.size(), 3u);
+  for (Operation *op : ops) {
+    std::string what = op->getName().getStringRef().str();
+    EXPECT_TRUE(set.applyToOperation(op)) << what;
+    EXPECT_EQ(op->getDiscardableAttr("annotations"), annos) << what;
+    EXPECT_EQ(AnnotationSet(op), set) << what;
+    EXPECT_FALSE(set.applyToOperation(op)) << what;
+    EXPECT_TRUE(empty.applyToOperation(op)) << what;
+    EXPECT_FALSE(op->getDiscardableAttr("annotations")) << what;
+    EXPECT_FALSE(op->getAttr("annotations")) << what;
+    EXPECT_FALSE(empty.applyToOperation(op)) << what;
+  }
+}
+
 TEST_F(AnnotationTest, ApplyToPortRecreatesArray) {
   parse();
   auto top = getModule("Top");
@@ -619,6 +655,52 @@ TEST_F(AnnotationTest, ResolveErrors) {
   DiagnosticCollector diags(&context);
   EXPECT_FALSE(resolvePath("~Top|Top>w[", circuit, symTbl, cache));
   EXPECT_TRUE(diags.messages.empty());
+}
+
+// Targets whose op has no typed value to descend into: field and index
+// components are reported at the circuit instead of being looked up in a
+// type that is not there.
+TEST_F(AnnotationTest, ComponentsOfUntypedTargetsAreErrors) {
+  parse(R"mlir(
+firrtl.circuit "Top" {
+  firrtl.module @Top(input %clock: !firrtl.Clock, input %en: !firrtl.UInt<1>) {
+    %c.x = firrtl.instance "c" @Leaf(input x: !firrtl.UInt<1>)
+    %m.r = firrtl.mem "m" depth 16 latency 1, 1 ruw old (r: !firrtl.Bundle<addr: UInt<4>, en: UInt<1>, clk: Clock, flip data: UInt<8>>)
+    %cm = chirrtl.combmem "cm" : !chirrtl.CMemory<4, UInt<8>>
+    %d, %p = chirrtl.memoryport "p" read %cm : !chirrtl.CMemory<4, UInt<8>>
+    firrtl.printf %clock, %en, "hi"() name "pr" : !firrtl.Clock, !firrtl.UInt<1>
+  }
+  firrtl.extmodule private @Leaf(input x: !firrtl.UInt<1>)
+}
+)mlir");
+  SymbolTable symTbl(circuit);
+  CircuitTargetCache cache;
+
+  struct Case {
+    const char *text, *message;
+  } cases[] = {
+      // The instance has no port "nope", and as a whole it has no type.
+      {"~Top|Top>c.nope", "cannot resolve field 'nope' in subtype ''"},
+      {"~Top|Top>c[0]", "index access '0' into non-vector type ''"},
+      {"~Top|Top>m.nope", "cannot resolve field 'nope' in subtype ''"},
+      {"~Top|Top>m[1]", "index access '1' into non-vector type ''"},
+      {"~Top|Top>pr.a", "cannot resolve field 'a' in subtype ''"},
+      {"~Top|Top>pr[0]", "index access '0' into non-vector type ''"},
+      {"~Top|Top>cm[0]", "index access '0' into non-vector type ''"},
+      {"~Top|Top>p.a", "cannot resolve field 'a' in subtype ''"},
+  };
+  for (auto &c : cases) {
+    DiagnosticCollector diags(&context);
+    EXPECT_FALSE(resolvePath(c.text, circuit, symTbl, cache)) << c.text;
+    ASSERT_EQ(diags.messages.size(), 1u) << c.text;
+    EXPECT_EQ(diags.messages[0], c.message) << c.text;
+    EXPECT_EQ(diags.locations[0], circuit.getLoc()) << c.text;
+  }
+
+  // The same names without components still resolve, to the ops.
+  for (const char *text : {"~Top|Top>c", "~Top|Top>m", "~Top|Top>pr",
+                           "~Top|Top>cm", "~Top|Top>p", "~Top|Top>c.x"})
+    EXPECT_TRUE(resolvePath(text, circuit, symTbl, cache)) << text;
 }
 
 //===----------------------------------------------------------------------===//

@@ -89,6 +89,8 @@ TEST_F(WiringSolverTest, ValuesThatCannotTravelAreRefused) {
         %u = firrtl.wire "u" : !firrtl.UInt<1>
         %f = firrtl.wire "f" : !firrtl.Bundle<a: UInt<1>, flip b: UInt<1>>
         %i = builtin.unrealized_conversion_cast %u : !firrtl.UInt<1> to i1 {name = "i"}
+        %s = firrtl.wire "s" : !firrtl.SInt<1>
+        %p = firrtl.wire "p" : !firrtl.Probe<UInt<2>>
       }
     })";
   struct Case {
@@ -96,6 +98,7 @@ TEST_F(WiringSolverTest, ValuesThatCannotTravelAreRefused) {
     WiringProblem::PortStyle style;
     bool noRefTypePorts;
     const char *error;
+    const char *note = nullptr;
   };
   using Style = WiringProblem::PortStyle;
   const Case cases[] = {
@@ -119,6 +122,15 @@ TEST_F(WiringSolverTest, ValuesThatCannotTravelAreRefused) {
        "flips) when using references"},
       {"u", "i", Style::ReferencePreferred, false,
        "Wiring Problem sink type \"i1\" must be a FIRRTL type"},
+      // What a reference carries must still fit the sink it drives.
+      {"u", "s", Style::ReferencePreferred, false,
+       "Wiring Problem source type !firrtl.UInt<1> does not match sink type "
+       "!firrtl.SInt<1>",
+       "The sink is here."},
+      {"u", "p", Style::ReferencePreferred, false,
+       "Wiring Problem source type !firrtl.UInt<1> does not match sink type "
+       "!firrtl.Probe<UInt<2>>",
+       "The sink is here."},
   };
   for (const Case &c : cases) {
     diagnostics.clear();
@@ -128,8 +140,10 @@ TEST_F(WiringSolverTest, ValuesThatCannotTravelAreRefused) {
     problem.sink = find(circuit, "K", c.sink);
     problem.portStyle = c.style;
     EXPECT_FALSE(solve(circuit, {problem}, c.noRefTypePorts)) << c.error;
-    ASSERT_EQ(diagnostics.size(), 1u) << c.error;
-    EXPECT_EQ(diagnostics[0], c.error);
+    std::vector<std::string> expected = {c.error};
+    if (c.note)
+      expected.push_back(std::string("  ") + c.note);
+    EXPECT_EQ(diagnostics, expected);
   }
 }
 

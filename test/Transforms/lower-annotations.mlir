@@ -3,6 +3,9 @@
 // RUN: norvex-opt %s --split-input-file --verify-diagnostics --mlir-print-ir-after-failure \
 // RUN:   --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations))' 2>&1 >/dev/null \
 // RUN:   | FileCheck %s --check-prefix=FAILED
+// RUN: not norvex-opt %s --split-input-file \
+// RUN:   --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations))' 2>&1 >/dev/null \
+// RUN:   | FileCheck %s --check-prefix=ORDER
 
 // The loop of annotation lowering: what happens to "rawAnnotations", the
 // handling order of raw and queued annotations, and the errors of the loop.
@@ -155,4 +158,64 @@ firrtl.circuit "NoSink" attributes {rawAnnotations = [
   firrtl.module @NoSink() {
     %x = firrtl.wire "x" : !firrtl.UInt<1>
   }
+}
+
+// -----
+
+// Components on targets that have no FIRRTL type (an instance without a
+// port of that name, a memory without such a port, a CHIRRTL memory, a
+// printf) are reported, not dereferenced.
+
+// expected-error @below {{cannot resolve field 'nope' in subtype ''}}
+// expected-error @below {{Unable to resolve target of annotation: {class = "norvex.test", target = "~Top|Top>c.nope"}}}
+// expected-error @below {{index access '0' into non-vector type ''}}
+// expected-error @below {{Unable to resolve target of annotation: {class = "norvex.test", target = "~Top|Top>c[0]"}}}
+// expected-error @below {{cannot resolve field 'nomem' in subtype ''}}
+// expected-error @below {{Unable to resolve target of annotation: {class = "norvex.test", target = "~Top|Top>m.nomem"}}}
+// expected-error @below {{cannot resolve field 'x' in subtype ''}}
+// expected-error @below {{Unable to resolve target of annotation: {class = "firrtl.transforms.DontTouchAnnotation", target = "~Top|Top>cm.x"}}}
+// expected-error @below {{index access '1' into non-vector type ''}}
+// expected-error @below {{Unable to resolve target of annotation: {class = "norvex.test", target = "~Top|Top>pf[1]"}}}
+firrtl.circuit "Top" attributes {rawAnnotations = [
+    {class = "norvex.test", target = "~Top|Top>c.nope"},
+    {class = "norvex.test", target = "~Top|Top>c[0]"},
+    {class = "norvex.test", target = "~Top|Top>m.nomem"},
+    {class = "firrtl.transforms.DontTouchAnnotation", target = "~Top|Top>cm.x"},
+    {class = "norvex.test", target = "~Top|Top>pf[1]"}]} {
+  firrtl.module @Top(input %clock: !firrtl.Clock, input %en: !firrtl.UInt<1>) {
+    %c.in = firrtl.instance "c" @Child(input in: !firrtl.UInt<1>)
+    %cm = chirrtl.combmem "cm" : !chirrtl.CMemory<4, UInt<8>>
+    %m.r = firrtl.mem "m" depth 4 latency 1, 1 ruw old (r: !firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, flip data: UInt<8>>)
+    firrtl.printf %clock, %en, "a"() name "pf" : !firrtl.Clock, !firrtl.UInt<1>
+  }
+  firrtl.module private @Child(input %in: !firrtl.UInt<1>) {}
+}
+
+// -----
+
+// Raw annotations are reported in their order: an element that is not a
+// dictionary is reported in its place, between the annotations around it.
+// The run without verification shows the order; the verifying run, that
+// nothing else is reported.
+// ORDER:      error: cannot find name 'x' in ReportOrder
+// ORDER: error: Unable to resolve target of annotation: {class = "firrtl.transforms.DontTouchAnnotation", target = "~ReportOrder|ReportOrder>x"}
+// ORDER: error: Annotation is not a dictionary: "oops"
+// ORDER: error: cannot find name 'y' in ReportOrder
+// ORDER: error: Unable to resolve target of annotation: {class = "chisel3.experimental.Trace$TraceNameAnnotation", target = "~ReportOrder|ReportOrder>y"}
+// ORDER: error: Annotation is not a dictionary: 7 : i32
+// ORDER: error: Unhandled annotation: {class = "not.Known"}
+// expected-error @below {{cannot find name 'x' in ReportOrder}}
+// expected-error @below {{Unable to resolve target of annotation: {class = "firrtl.transforms.DontTouchAnnotation", target = "~ReportOrder|ReportOrder>x"}}}
+// expected-error @below {{Annotation is not a dictionary: "oops"}}
+// expected-error @below {{cannot find name 'y' in ReportOrder}}
+// expected-error @below {{Unable to resolve target of annotation: {class = "chisel3.experimental.Trace$TraceNameAnnotation", target = "~ReportOrder|ReportOrder>y"}}}
+// expected-error @below {{Annotation is not a dictionary: 7 : i32}}
+// expected-error @below {{Unhandled annotation: {class = "not.Known"}}}
+firrtl.circuit "ReportOrder" attributes {rawAnnotations = [
+    {class = "firrtl.transforms.DontTouchAnnotation", target = "~ReportOrder|ReportOrder>x"},
+    "oops",
+    {class = "chisel3.experimental.Trace$TraceNameAnnotation", target = "~ReportOrder|ReportOrder>y"},
+    7 : i32,
+    {class = "not.Known"}]} {
+  firrtl.module @ReportOrder() {}
 }

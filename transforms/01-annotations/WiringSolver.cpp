@@ -56,8 +56,14 @@ public:
   LogicalResult run();
 
 private:
-  /// Make `dest` be driven by `src`, at the end of a block both reach.
-  LogicalResult connect(Value src, Value dest, ImplicitLocOpBuilder &builder);
+  /// Make `dest` be driven by `src`, for problem `index`, at the end of a
+  /// block both reach.
+  LogicalResult connect(size_t index, Value src, Value dest,
+                        ImplicitLocOpBuilder &builder);
+
+  /// The types of the ports that carry `problem` on the source side and on
+  /// the sink side; reported and failed when its ends cannot be joined.
+  FailureOr<std::pair<Type, Type>> getPortTypes(const WiringProblem &problem);
 
   /// Plan the ports of one side of problem `index`, from the innermost
   /// instance of `path` outwards.
@@ -151,6 +157,85 @@ static FIRRTLType getEndType(Value end, StringRef role) {
   return {};
 }
 
+/// Whether the connection the solver makes lets a value of type `src` drive
+/// one of type `dest`: equivalent hardware types (a connect), equal types
+/// otherwise (a property assignment, a domain definition), and a reference
+/// only from one a reference definition accepts.
+static bool canDrive(FIRRTLType dest, FIRRTLType src) {
+  if (isa<LHSType>(dest) || isa<LHSType>(src))
+    return false;
+  auto destRef = dyn_cast<RefType>(dest);
+  auto srcRef = dyn_cast<RefType>(src);
+  if (destRef || srcRef)
+    return destRef && srcRef &&
+           (destRef == srcRef ||
+            destRef == RefType::get(srcRef.getType(), /*forceable=*/false,
+                                    srcRef.getLayer()));
+  auto destBase = dyn_cast<FIRRTLBaseType>(dest);
+  auto srcBase = dyn_cast<FIRRTLBaseType>(src);
+  if (destBase || srcBase)
+    return destBase && srcBase && areTypesEquivalent(destBase, srcBase);
+  return dest == src;
+}
+
+/// The error for ends whose types cannot be joined.
+static LogicalResult emitTypeMismatch(const WiringProblem &problem) {
+  auto diag = mlir::emitError(problem.source.getLoc(),
+                              "Wiring Problem source type ")
+              << typeText(problem.source.getType())
+              << " does not match sink type "
+              << typeText(problem.sink.getType());
+  diag.attachNote(problem.sink.getLoc()) << "The sink is here.";
+  return failure();
+}
+
+/// The name of a value with the path to its field, as targets write it.
+static std::string getValueName(Value value) {
+  return getFieldName(getFieldRefFromValue(value, /*lookThroughCasts=*/true),
+                      /*nameSafe=*/false)
+      .first;
+}
+
+/// The error for a problem whose sink may only be read: an input port of
+/// its module, or a value of source flow like an output of an instance.
+/// Nothing inside the module can drive such a sink.
+static LogicalResult emitUndrivableSink(const WiringProblem &problem) {
+  Value sink = problem.sink;
+  auto diag = mlir::emitError(sink.getLoc(), "Wiring Problem sink \"")
+              << getValueName(sink) << "\" cannot be driven: ";
+  auto arg = dyn_cast<BlockArgument>(
+      getFieldRefFromValue(sink, /*lookThroughCasts=*/true).getValue());
+  auto module = arg ? dyn_cast<FModuleLike>(arg.getOwner()->getParentOp())
+                    : FModuleLike();
+  if (module)
+    diag << "it is an input port of module \"" << module.getModuleName()
+         << "\"";
+  else
+    diag << "it may only be read";
+  diag.attachNote(problem.source.getLoc()) << "The source is here.";
+  return failure();
+}
+
+/// Whether a connection of `src` to `dest` writes only values that may be
+/// written. A field flipped in `dest`'s type is written the other way
+/// round, into `src`, unless `dest` is passive and reads a flipped `src`
+/// field by field. Analog fields are attached and have no direction.
+static bool flowsAllow(Value dest, Value src) {
+  auto writable = [](Flow flow) {
+    return flow == Flow::Sink || flow == Flow::Duplex;
+  };
+  bool forward = false, backward = false;
+  if (auto destBase = type_dyn_cast<FIRRTLBaseType>(dest.getType()))
+    walkGroundTypes(destBase, [&](uint64_t, FIRRTLBaseType leaf, bool flip) {
+      if (!type_isa<AnalogType>(leaf))
+        (flip ? backward : forward) = true;
+    });
+  else
+    forward = true;
+  return (!forward || writable(foldFlow(dest))) &&
+         (!backward || writable(swapFlow(foldFlow(src))));
+}
+
 /// Drive `dest`, of the passive form of `src`'s type, from `src` one ground
 /// field at a time, flipped fields included.
 static void connectFromPassiveView(ImplicitLocOpBuilder &builder, Value dest,
@@ -175,7 +260,28 @@ static void connectFromPassiveView(ImplicitLocOpBuilder &builder, Value dest,
   emitConnect(builder, dest, src);
 }
 
-LogicalResult WiringSolver::connect(Value src, Value dest,
+/// A node of `src` that takes the place of `dest` when `dest` is an unused
+/// wire that such a node can stand in for without any visible change; null
+/// otherwise. The wire itself is left for the caller to erase.
+static NodeOp replaceWireByNode(Value dest, Value src,
+                                ImplicitLocOpBuilder &builder) {
+  auto wire = dest.getDefiningOp<WireOp>();
+  if (!wire || dest != wire.getResult() || !wire->use_empty() ||
+      !wire.getDomains().empty() || src.getType() != dest.getType())
+    return {};
+  // Analog values are attached, never read into a node.
+  auto srcType = type_dyn_cast<FIRRTLBaseType>(src.getType());
+  if (!srcType || !srcType.isPassive() || srcType.containsAnalog())
+    return {};
+  OpBuilder::InsertionGuard guard(builder);
+  auto node = NodeOp::create(builder, wire.getLoc(), src, wire.getName(),
+                             wire.getNameKind(), wire.getAnnotationsAttr(),
+                             wire.getInnerSymAttr(), wire.getForceable());
+  node->setDiscardableAttrs(wire->getDiscardableAttrDictionary());
+  return node;
+}
+
+LogicalResult WiringSolver::connect(size_t index, Value src, Value dest,
                                     ImplicitLocOpBuilder &builder) {
   // A placeholder is replaced by what it stands for; a placeholder sink
   // stands for the value that drives, so the roles swap.
@@ -188,9 +294,20 @@ LogicalResult WiringSolver::connect(Value src, Value dest,
     opsToErase.insert(cast);
   }
 
-  // An input port or an instance output always drives.
+  // An input port or an instance output always drives. When both ends are
+  // such values, neither can be driven.
   if (foldFlow(dest) == Flow::Source)
     std::swap(src, dest);
+  if (!flowsAllow(dest, src)) {
+    auto &problem = state.wiringProblems[index];
+    if (foldFlow(dest) == Flow::Source)
+      return emitUndrivableSink(problem);
+    return mlir::emitError(problem.source.getLoc(), "Wiring Problem source \"")
+               << getValueName(problem.source)
+               << "\" cannot be wired: the fields its type flips cannot be "
+                  "driven through it",
+           failure();
+  }
 
   Block *block;
   if (src.getParentBlock() == dest.getParentBlock())
@@ -221,31 +338,97 @@ LogicalResult WiringSolver::connect(Value src, Value dest,
   }
 
   // An undriven, unused wire made to receive the signal becomes a node of
-  // it, keeping the wire's name and annotations.
-  if (auto wire = dest.getDefiningOp<WireOp>();
-      wire && dest == wire.getResult() && wire->use_empty()) {
-    if (auto srcType = type_dyn_cast<FIRRTLBaseType>(src.getType());
-        srcType && srcType.isPassive()) {
-      auto node = NodeOp::create(builder, src, wire.getName(),
-                                 NameKindEnum::DroppableName,
-                                 wire.getAnnotationsAttr(), hw::InnerSymAttr(),
-                                 /*forceable=*/false);
-      opsToErase.insert(wire);
-      wireNodes[wire] = node;
-      return success();
-    }
+  // it. The node stands in for the wire everywhere it can be observed: same
+  // name and name kind, annotations, inner symbol (which paths and probes
+  // elsewhere name), forceability, location and any other attribute. A wire
+  // the node cannot fully stand in for (of another type than the signal,
+  // tied to domains, or analog) is kept and driven instead.
+  if (auto node = replaceWireByNode(dest, src, builder)) {
+    wireNodes[dest.getDefiningOp()] = node;
+    opsToErase.insert(dest.getDefiningOp());
+    return success();
   }
 
   // A flipped source carried through ports of its passive type is read
-  // field by field; everything else connects as the types say.
+  // field by field; everything else connects as the types say. The ends
+  // were checked in the problem's direction, but the flows may have turned
+  // the connection round, so the connection is checked as it is made.
   auto srcBase = type_dyn_cast<FIRRTLBaseType>(src.getType());
   auto destBase = type_dyn_cast<FIRRTLBaseType>(dest.getType());
-  if (srcBase && destBase && !srcBase.isPassive() && destBase.isPassive() &&
-      srcBase != destBase)
+  bool passiveView = srcBase && destBase && !srcBase.isPassive() &&
+                     destBase.isPassive() && srcBase != destBase;
+  auto destType = dyn_cast<FIRRTLType>(dest.getType());
+  auto srcType = passiveView ? FIRRTLType(srcBase.getPassiveType())
+                             : dyn_cast<FIRRTLType>(src.getType());
+  if (!destType || !srcType || !canDrive(destType, srcType))
+    return emitTypeMismatch(state.wiringProblems[index]);
+  if (passiveView)
     connectFromPassiveView(builder, dest, src);
   else
     emitConnect(builder, dest, src);
   return success();
+}
+
+FailureOr<std::pair<Type, Type>>
+WiringSolver::getPortTypes(const WiringProblem &problem) {
+  Value source = problem.source, sink = problem.sink;
+  bool useRefs = !state.noRefTypePorts &&
+                 problem.portStyle == WiringProblem::PortStyle::ReferencePreferred;
+  if (!useRefs) {
+    auto sourceType = getEndType(source, "source");
+    if (!sourceType)
+      return failure();
+    auto sinkType = getEndType(sink, "sink");
+    if (!sinkType)
+      return failure();
+    if (canDrive(sinkType, sourceType))
+      return std::pair<Type, Type>(sourceType, sinkType);
+    // References were wanted but are disabled: a flipped source still fits
+    // a sink of its passive type.
+    auto sourceBase = type_dyn_cast<FIRRTLBaseType>(sourceType);
+    if (problem.portStyle == WiringProblem::PortStyle::ReferencePreferred &&
+        sourceBase && canDrive(sinkType, sourceBase.getPassiveType()))
+      return std::pair<Type, Type>(sourceBase.getPassiveType(), sinkType);
+    return emitTypeMismatch(problem);
+  }
+
+  RefType sourceRef;
+  if (auto base = type_dyn_cast<FIRRTLBaseType>(source.getType()))
+    sourceRef = RefType::get(base.getPassiveType());
+  else if (auto ref = dyn_cast<RefType>(source.getType()))
+    sourceRef = ref;
+  else
+    return emitNotReferenceable(source);
+
+  auto sinkType = getEndType(sink, "sink");
+  if (!sinkType)
+    return failure();
+  FIRRTLBaseType sinkBase;
+  if (auto lhs = dyn_cast<LHSType>(sinkType))
+    sinkBase = lhs.getType();
+  else if (auto ref = dyn_cast<RefType>(sinkType))
+    sinkBase = ref.getType();
+  else
+    sinkBase = type_dyn_cast<FIRRTLBaseType>(sinkType);
+  if (!sinkBase || !sinkBase.isPassive())
+    return mlir::emitError(sink.getLoc(), "Wiring Problem sink type \"")
+               << typeText(sink.getType())
+               << "\" must be passive (no flips) when using references",
+           failure();
+
+  // The sink is driven by the data the reference carries, resolved, or by a
+  // reference to it; directly from the source when both share a module.
+  FIRRTLBaseType data = sourceRef.getType();
+  bool fits;
+  if (isa<RefType>(sinkType))
+    fits = canDrive(sinkType, RefType::get(data)) &&
+           (!isa<RefType>(source.getType()) ||
+            canDrive(sinkType, sourceRef));
+  else
+    fits = canDrive(sinkType, data);
+  if (!fits)
+    return emitTypeMismatch(problem);
+  return std::pair<Type, Type>(sourceRef, data);
 }
 
 LogicalResult WiringSolver::addPorts(size_t index, igraph::InstancePath path,
@@ -332,13 +515,14 @@ LogicalResult WiringSolver::processModule(FModuleOp module,
   for (auto [k, planned] : llvm::enumerate(mods.plannedPorts)) {
     Value value = mods.problemValues.lookup(planned.first);
     NORVEX_ASSERT(value, "planned port without a value to connect");
-    if (failed(connect(value, module.getArgument(numPorts + k), builder)))
+    if (failed(connect(planned.first, value, module.getArgument(numPorts + k),
+                       builder)))
       return failure();
   }
   for (auto &[index, value] : mods.uTurns) {
     Value other = mods.problemValues.lookup(index);
     NORVEX_ASSERT(other, "U-turn without the other end of its problem");
-    if (failed(connect(other, value, builder)))
+    if (failed(connect(index, other, value, builder)))
       return failure();
   }
 
@@ -416,10 +600,15 @@ LogicalResult WiringSolver::run() {
       return failure();
     }
 
+    // Ends in one module are joined directly, but must still be ends that
+    // the ports between two modules could join.
+    if (sourceModule == sinkModule && failed(getPortTypes(problem)))
+      return failure();
+
     if (source.getParentBlock() == sink.getParentBlock()) {
       ImplicitLocOpBuilder builder(UnknownLoc::get(context), context);
       builder.setInsertionPointToEnd(sink.getParentBlock());
-      if (failed(connect(source, sink, builder)))
+      if (failed(connect(index, source, sink, builder)))
         return failure();
       continue;
     }
@@ -462,64 +651,16 @@ LogicalResult WiringSolver::run() {
     sourcePath = sourcePath.drop_front(common);
     sinkPath = sinkPath.drop_front(common);
 
-    Type sourceType, sinkType;
-    bool useRefs = !state.noRefTypePorts &&
-                   problem.portStyle == WiringProblem::PortStyle::ReferencePreferred;
-    if (useRefs) {
-      if (auto base = type_dyn_cast<FIRRTLBaseType>(source.getType()))
-        sourceType = RefType::get(base.getPassiveType());
-      else if (auto ref = dyn_cast<RefType>(source.getType()))
-        sourceType = ref;
-      else
-        return emitNotReferenceable(source);
-      sinkType = cast<RefType>(sourceType).getType();
-    } else {
-      auto sourceFType = getEndType(source, "source");
-      if (!sourceFType)
-        return failure();
-      auto sinkFType = getEndType(sink, "sink");
-      if (!sinkFType)
-        return failure();
-      sourceType = sourceFType;
-      sinkType = sinkFType;
-      if (sourceFType != sinkFType &&
-          !areTypesEquivalent(sinkFType, sourceFType)) {
-        // References were wanted but are disabled: a flipped source still
-        // fits a sink of its passive type.
-        auto sourceBase = type_dyn_cast<FIRRTLBaseType>(sourceFType);
-        if (problem.portStyle ==
-                WiringProblem::PortStyle::ReferencePreferred &&
-            sourceBase &&
-            areTypesEquivalent(sinkFType, sourceBase.getPassiveType())) {
-          sourceType = sourceBase.getPassiveType();
-        } else {
-          auto diag = mlir::emitError(source.getLoc(),
-                                      "Wiring Problem source type ")
-                      << typeText(sourceFType) << " does not match sink type "
-                      << typeText(sinkFType);
-          diag.attachNote(sink.getLoc()) << "The sink is here.";
-          return failure();
-        }
-      }
-    }
+    auto portTypes = getPortTypes(problem);
+    if (failed(portTypes))
+      return failure();
+    auto [sourceType, sinkType] = *portTypes;
 
-    if (isa<RefType>(sourceType)) {
-      auto sinkFType = getEndType(sink, "sink");
-      if (!sinkFType)
-        return failure();
-      FIRRTLBaseType sinkBase;
-      if (auto lhs = dyn_cast<LHSType>(sinkFType))
-        sinkBase = lhs.getType();
-      else if (auto ref = dyn_cast<RefType>(sinkFType))
-        sinkBase = ref.getType();
-      else
-        sinkBase = type_dyn_cast<FIRRTLBaseType>(sinkFType);
-      if (!sinkBase || !sinkBase.isPassive())
-        return mlir::emitError(sink.getLoc(), "Wiring Problem sink type \"")
-                   << typeText(sink.getType())
-                   << "\" must be passive (no flips) when using references",
-               failure();
-    }
+    // Across modules the sink is driven through a new port of its own
+    // module (an input port) or of a child instance (an output): both only
+    // drive, so a sink that cannot be driven cannot be wired to.
+    if (!getPlaceholder(sink) && foldFlow(sink) == Flow::Source)
+      return emitUndrivableSink(problem);
 
     if (failed(addPorts(index, sourcePath, source, sourceType, Direction::Out)) ||
         failed(addPorts(index, sinkPath, sink, sinkType, Direction::In)))
