@@ -22,7 +22,7 @@
 // WIRING-NEXT:   %m.[[OUT:.*dst__bore]] = firrtl.instance "m" @M251(input [[OUT]]: !firrtl.UInt<8>)
 // WIRING-NEXT:   firrtl.matchingconnect %m.[[OUT]], %[[IN]]
 // WIRING:      firrtl.module private @M499(input %dst__bore: !firrtl.UInt<8>)
-// WIRING-NEXT:   %dst = firrtl.node "dst" %dst__bore droppable : !firrtl.UInt<8>
+// WIRING-NEXT:   %dst = firrtl.node "dst" %dst__bore : !firrtl.UInt<8>
 
 // CHAIN:      firrtl.module @M0(output %o: !firrtl.UInt<2>)
 // CHAIN:      firrtl.module private @M9998(output %o: !firrtl.UInt<2>)
