@@ -426,6 +426,18 @@ private:
 // Phase 1: tracing
 //===----------------------------------------------------------------------===//
 
+/// The module an instance-like op names with `nameAttr`, from the graph.
+static Operation *lookupModule(firrtl::InstanceGraph &graph,
+                               Attribute nameAttr) {
+  StringAttr name;
+  if (auto ref = dyn_cast<FlatSymbolRefAttr>(nameAttr))
+    name = ref.getAttr();
+  else
+    name = dyn_cast<StringAttr>(nameAttr);
+  auto *node = name ? graph.lookupOrNull(name) : nullptr;
+  return node ? node->getModule().getOperation() : nullptr;
+}
+
 static bool hasUninferredResetType(Type type) {
   auto firrtlType = dyn_cast<FIRRTLType>(type);
   return firrtlType && firrtlType.hasUninferredReset();
@@ -564,14 +576,8 @@ void InferResetsPass::traceOp(Operation *op) {
 
 void InferResetsPass::traceInstance(FInstanceLike inst) {
   for (auto nameAttr : inst.getReferencedModuleNamesAttr()) {
-    StringAttr name;
-    if (auto ref = dyn_cast<FlatSymbolRefAttr>(nameAttr))
-      name = ref.getAttr();
-    else
-      name = dyn_cast<StringAttr>(nameAttr);
-    auto *node = name ? instanceGraph->lookupOrNull(name) : nullptr;
-    auto module = node ? dyn_cast<FModuleOp>(node->getModule().getOperation())
-                       : FModuleOp();
+    auto module =
+        dyn_cast_or_null<FModuleOp>(lookupModule(*instanceGraph, nameAttr));
     if (!module)
       return;
     for (auto result : inst->getResults()) {
@@ -828,11 +834,8 @@ LogicalResult InferResetsPass::decideNetwork(unsigned leader) {
     }
     if (auto inst = dyn_cast<FInstanceLike>(defOp)) {
       for (auto nameAttr : inst.getReferencedModuleNamesAttr()) {
-        auto ref = dyn_cast<FlatSymbolRefAttr>(nameAttr);
-        auto *node = ref ? instanceGraph->lookupOrNull(ref.getAttr()) : nullptr;
-        if (!node)
-          continue;
-        if (auto ext = dyn_cast<FExtModuleOp>(node->getModule().getOperation()))
+        if (auto ext = dyn_cast_or_null<FExtModuleOp>(
+                lookupModule(*instanceGraph, nameAttr)))
           extInstances.push_back({ext, inst});
       }
       continue;
@@ -1458,11 +1461,8 @@ LogicalResult InferResetsPass::implementFullReset(Operation *op,
   if (auto inst = dyn_cast<FInstanceLike>(op)) {
     auto planFor = [&](Attribute nameAttr) {
       ResetPortPlan plan;
-      auto ref = dyn_cast<FlatSymbolRefAttr>(nameAttr);
-      auto *node = ref ? instanceGraph->lookupOrNull(ref.getAttr()) : nullptr;
       auto child =
-          node ? dyn_cast<FModuleOp>(node->getModule().getOperation())
-               : FModuleOp();
+          dyn_cast_or_null<FModuleOp>(lookupModule(*instanceGraph, nameAttr));
       if (!child)
         return plan;
       auto it = domains.find(child);
