@@ -391,7 +391,8 @@ private:
 
   // Annotations and domains.
   LogicalResult collectAnnos(CircuitOp circuit);
-  FailureOr<std::optional<Value>> collectAnnos(FModuleOp module);
+  FailureOr<std::optional<Value>>
+  collectAnnos(FModuleOp module, SmallVectorImpl<Diagnostic> &diags);
   void buildDomains(CircuitOp circuit);
   LogicalResult checkDomainConflicts();
   LogicalResult planPorts();
@@ -964,21 +965,26 @@ using ResetAnnoList = llvm::SetVector<std::pair<Attribute, Location>>;
 /// full-reset annotations make the value the module's reset and stay;
 /// rejected ones and exclusions are removed.
 static bool checkResetAnnotation(Annotation anno, Value value, bool &failed,
-                                 Value &reset, ResetAnnoList &list) {
+                                 Value &reset, ResetAnnoList &list,
+                                 SmallVectorImpl<Diagnostic> &diags) {
+  auto emitError = [&](Location loc, const Twine &message) -> Diagnostic & {
+    diags.emplace_back(loc, DiagnosticSeverity::Error);
+    return diags.back() << message;
+  };
   if (anno.isClass(fullResetAnnoClass)) {
     auto loc = value.getLoc();
     auto kind = anno.getMember<StringAttr>("resetType");
     if (!kind) {
-      mlir::emitError(loc, "'FullResetAnnotation' requires resetType == "
-                           "'sync' | 'async', but got no resetType");
+      emitError(loc, "'FullResetAnnotation' requires resetType == "
+                     "'sync' | 'async', but got no resetType");
       failed = true;
       return true;
     }
     bool isSync = kind.getValue() == "sync";
     bool isAsync = kind.getValue() == "async";
     if (!isSync && !isAsync) {
-      mlir::emitError(loc, "'FullResetAnnotation' requires resetType == "
-                           "'sync' | 'async', but got resetType == ")
+      emitError(loc, "'FullResetAnnotation' requires resetType == "
+                     "'sync' | 'async', but got resetType == ")
           << kind.getValue();
       failed = true;
       return true;
@@ -993,7 +999,7 @@ static bool checkResetAnnotation(Annotation anno, Value value, bool &failed,
       matches = isa<AsyncResetType>(type);
     }
     if (!matches) {
-      mlir::emitError(loc, "'FullResetAnnotation' with resetType == '")
+      emitError(loc, "'FullResetAnnotation' with resetType == '")
           << kind.getValue() << "' must target " << kind.getValue()
           << " reset, but targets " << type;
       failed = true;
@@ -1004,9 +1010,8 @@ static bool checkResetAnnotation(Annotation anno, Value value, bool &failed,
     return false;
   }
   if (anno.isClass(excludeFromFullResetAnnoClass)) {
-    mlir::emitError(value.getLoc(),
-                    "'ExcludeFromFullResetAnnotation' cannot target "
-                    "port/wire/node; must target module instead");
+    emitError(value.getLoc(), "'ExcludeFromFullResetAnnotation' cannot target "
+                              "port/wire/node; must target module instead");
     failed = true;
     return true;
   }
@@ -1014,7 +1019,12 @@ static bool checkResetAnnotation(Annotation anno, Value value, bool &failed,
 }
 
 FailureOr<std::optional<Value>>
-InferResetsPass::collectAnnos(FModuleOp module) {
+InferResetsPass::collectAnnos(FModuleOp module,
+                              SmallVectorImpl<Diagnostic> &diags) {
+  auto emitError = [&](Location loc, const Twine &message) -> Diagnostic & {
+    diags.emplace_back(loc, DiagnosticSeverity::Error);
+    return diags.back() << message;
+  };
   bool excluded = false;
   bool failed = false;
   Value reset;
@@ -1027,8 +1037,9 @@ InferResetsPass::collectAnnos(FModuleOp module) {
       return true;
     }
     if (anno.isClass(fullResetAnnoClass)) {
-      module.emitError("''FullResetAnnotation' cannot target module; must "
-                       "target port or wire/node instead");
+      emitError(module.getLoc(), "''FullResetAnnotation' cannot target "
+                                 "module; must target port or wire/node "
+                                 "instead");
       failed = true;
       return true;
     }
@@ -1040,7 +1051,7 @@ InferResetsPass::collectAnnos(FModuleOp module) {
   AnnotationSet::removePortAnnotations(
       module, [&](unsigned index, Annotation anno) {
         return checkResetAnnotation(anno, module.getArgument(index), failed,
-                                    reset, list);
+                                    reset, list, diags);
       });
   if (failed)
     return failure();
@@ -1049,14 +1060,14 @@ InferResetsPass::collectAnnos(FModuleOp module) {
     if (isa<WireOp, NodeOp>(op)) {
       AnnotationSet::removeAnnotations(op, [&](Annotation anno) {
         return checkResetAnnotation(anno, op->getResult(0), failed, reset,
-                                    list);
+                                    list, diags);
       });
       return;
     }
     if (AnnotationSet::hasAnnotation(op, fullResetAnnoClass,
                                      excludeFromFullResetAnnoClass)) {
-      op->emitError("reset annotations must target module, port, or "
-                    "wire/node");
+      emitError(op->getLoc(), "reset annotations must target module, port, or "
+                              "wire/node");
       failed = true;
     }
   });
@@ -1068,8 +1079,9 @@ InferResetsPass::collectAnnos(FModuleOp module) {
   if (list.size() <= 1)
     return std::optional<Value>(reset);
 
-  auto diag = module.emitError("multiple reset annotations on module '")
-              << module.getModuleName() << "'";
+  auto &diag = emitError(module.getLoc(), "multiple reset annotations on "
+                                          "module '")
+               << module.getModuleName() << "'";
   for (auto &[anno, loc] : list)
     diag.attachNote(loc) << "conflicting "
                          << Annotation(anno).getClassAttr() << ":";
@@ -1078,20 +1090,26 @@ InferResetsPass::collectAnnos(FModuleOp module) {
 
 LogicalResult InferResetsPass::collectAnnos(CircuitOp circuit) {
   SmallVector<FModuleOp> modules(circuit.getBodyBlock()->getOps<FModuleOp>());
-  SmallVector<std::optional<Value>> results(modules.size());
-  auto result = mlir::failableParallelForEach(
-      &getContext(), llvm::seq<size_t>(0, modules.size()), [&](size_t i) {
-        auto found = collectAnnos(modules[i]);
-        if (failed(found))
-          return failure();
-        results[i] = *found;
-        return success();
-      });
-  if (failed(result))
-    return failure();
+  SmallVector<FailureOr<std::optional<Value>>> results(modules.size(),
+                                                       failure());
+  // The modules are checked in parallel, each keeping its diagnostics. They
+  // are then given in module order up to the first module that failed, as a
+  // sequential check stopping there would give them, so the report does not
+  // depend on which tasks happened to run before the failure was seen.
+  std::vector<SmallVector<Diagnostic, 0>> diags(modules.size());
+  mlir::parallelFor(&getContext(), 0, modules.size(), [&](size_t i) {
+    results[i] = collectAnnos(modules[i], diags[i]);
+  });
+  auto &engine = getContext().getDiagEngine();
+  for (auto [i, module] : llvm::enumerate(modules)) {
+    for (auto &diag : diags[i])
+      engine.emit(std::move(diag));
+    if (failed(results[i]))
+      return failure();
+  }
   for (auto [module, reset] : llvm::zip(modules, results))
-    if (reset)
-      annotatedResets[module] = *reset;
+    if (*reset)
+      annotatedResets[module] = **reset;
   return success();
 }
 
