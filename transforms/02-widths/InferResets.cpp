@@ -33,6 +33,7 @@
 #include "llvm/ADT/SetVector.h"
 #include "llvm/ADT/SmallString.h"
 #include "llvm/ADT/TypeSwitch.h"
+#include <deque>
 
 namespace norvex {
 namespace firrtl {
@@ -416,8 +417,18 @@ private:
   llvm::SetVector<Operation *> touchedExtModules;
 
   llvm::MapVector<Operation *, Value> annotatedResets;
+  /// The instance paths of the domain walk, as a tree: each step links to
+  /// the path it extends, so a deep hierarchy costs one node per step.
+  struct PathStep {
+    const PathStep *parent;
+    igraph::InstanceOpInterface inst;
+  };
+  std::deque<PathStep> pathSteps;
+  /// The instances of a path, outermost first (built through the cache).
+  InstancePath getPath(const PathStep *step);
+
   llvm::MapVector<Operation *,
-                  SmallVector<std::pair<ResetDomain, InstancePath>, 1>>
+                  SmallVector<std::pair<ResetDomain, const PathStep *>, 1>>
       domains;
 };
 
@@ -1120,17 +1131,19 @@ LogicalResult InferResetsPass::collectAnnos(CircuitOp circuit) {
 void InferResetsPass::buildDomains(CircuitOp circuit) {
   // Each uninstantiated module starts a walk down the hierarchy, once per
   // instance path. The walk keeps its own stack; a module already on the
-  // current path is not entered again.
+  // current path is not entered again. Paths are kept as steps linked to the
+  // path they extend and are spelled out only for a report, so a deep
+  // hierarchy does not store every prefix of every path.
   struct Frame {
     igraph::InstanceGraphNode *node;
-    InstancePath path;
+    const PathStep *path;
     Value reset;
     igraph::InstanceGraphNode::iterator next;
   };
   llvm::SmallPtrSet<igraph::InstanceGraphNode *, 8> onPath;
 
   auto enter = [&](SmallVectorImpl<Frame> &stack,
-                   igraph::InstanceGraphNode *node, InstancePath path,
+                   igraph::InstanceGraphNode *node, const PathStep *path,
                    Value parentReset) {
     auto module = cast<FModuleOp>(node->getModule().getOperation());
     Value reset = parentReset;
@@ -1160,7 +1173,7 @@ void InferResetsPass::buildDomains(CircuitOp circuit) {
     if (!node->noUses() || !isa<FModuleOp>(node->getModule().getOperation()))
       continue;
     SmallVector<Frame> stack;
-    enter(stack, node, InstancePath(), Value());
+    enter(stack, node, nullptr, Value());
     while (!stack.empty()) {
       auto &frame = stack.back();
       if (frame.next == frame.node->end()) {
@@ -1174,12 +1187,21 @@ void InferResetsPass::buildDomains(CircuitOp circuit) {
       if (!isa<FModuleOp>(child->getModule().getOperation()) ||
           onPath.contains(child))
         continue;
-      auto path =
-          instancePathCache->appendInstance(frame.path, record->getInstance());
+      pathSteps.push_back({frame.path, record->getInstance()});
       Value reset = frame.reset;
-      enter(stack, child, path, reset);
+      enter(stack, child, &pathSteps.back(), reset);
     }
   }
+}
+
+InstancePath InferResetsPass::getPath(const PathStep *step) {
+  SmallVector<igraph::InstanceOpInterface> reversed;
+  for (; step; step = step->parent)
+    reversed.push_back(step->inst);
+  InstancePath path;
+  for (auto inst : llvm::reverse(reversed))
+    path = instancePathCache->appendInstance(path, inst);
+  return path;
 }
 
 LogicalResult InferResetsPass::checkDomainConflicts() {
@@ -1192,7 +1214,8 @@ LogicalResult InferResetsPass::checkDomainConflicts() {
                 << module.getModuleName()
                 << "' instantiated in different reset domains";
     llvm::SmallPtrSet<void *, 4> described;
-    for (auto &[domain, path] : list) {
+    for (auto &[domain, step] : list) {
+      auto path = getPath(step);
       auto loc = path.empty() ? module.getLoc() : path.back()->getLoc();
       auto &note = diag.attachNote(loc);
       if (path.empty()) {
@@ -1671,6 +1694,7 @@ void InferResetsPass::runOnOperation() {
   touchedExtModules.clear();
   annotatedResets.clear();
   domains.clear();
+  pathSteps.clear();
   instancePathCache.reset();
   innerRefNamespace.reset();
   instanceGraph = nullptr;
