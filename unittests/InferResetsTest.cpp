@@ -5,6 +5,7 @@
 #include "02-widths/InferResets.h"
 #include "TestSupport.h"
 #include "mlir/AsmParser/AsmParser.h"
+#include "mlir/Pass/PassManager.h"
 
 using namespace mlir;
 using namespace norvex;
@@ -187,6 +188,66 @@ firrtl.circuit "T" {
     EXPECT_EQ(name ? *name : std::string("<none>"), c.name)
         << c.value << " field " << c.fieldID;
   }
+}
+
+TEST(InferResetsPassTest, Frame) {
+  auto pass = createInferResets();
+  EXPECT_EQ(pass->getArgument(), "firrtl-infer-resets");
+  EXPECT_EQ(pass->getName(), "InferResets");
+  EXPECT_EQ(pass->getDescription(),
+            "Infer reset synchronicity and add implicit resets");
+  EXPECT_EQ(pass->getOpName(),
+            std::optional<llvm::StringRef>("firrtl.circuit"));
+  mlir::DialectRegistry registry;
+  auto before = llvm::to_vector(registry.getDialectNames());
+  pass->getDependentDialects(registry);
+  EXPECT_EQ(llvm::to_vector(registry.getDialectNames()), before);
+  EXPECT_TRUE(pass->getStatistics().empty());
+}
+
+/// One pass object run on several circuits, after a failing run too,
+/// carries nothing from one run to the next.
+TEST_F(InferResetsHelpers, RunsAreIndependent) {
+  const char *good = R"(
+firrtl.circuit "T" {
+  firrtl.module @T(input %a: !firrtl.AsyncReset, input %clk: !firrtl.Clock,
+                   input %f: !firrtl.AsyncReset annotations [{class = "norvex.FullResetAnnotation", resetType = "async"}]) {
+    %w = firrtl.wire "w" : !firrtl.Reset
+    firrtl.connect %w, %a : !firrtl.Reset, !firrtl.AsyncReset
+    %r = firrtl.reg "r" clock %clk : !firrtl.UInt<2>
+    firrtl.instance "c" @C()
+  }
+  firrtl.module @C() {}
+}
+)";
+  const char *bad = R"(
+firrtl.circuit "T" {
+  firrtl.module @T(input %r: !firrtl.Reset) {
+    %w = firrtl.wire "w" : !firrtl.Reset
+    firrtl.connect %w, %r : !firrtl.Reset, !firrtl.Reset
+  }
+}
+)";
+  context.printOpOnDiagnostic(false);
+  ScopedDiagnosticHandler ignore(&context, [](Diagnostic &) {
+    return success();
+  });
+  PassManager pm(&context);
+  pm.nest<CircuitOp>().addPass(createInferResets());
+  auto run = [&](const char *text, bool expectSuccess) {
+    parse(text);
+    EXPECT_EQ(succeeded(pm.run(*module)), expectSuccess);
+    std::string out;
+    llvm::raw_string_ostream os(out);
+    module->print(os);
+    return out;
+  };
+  auto first = run(good, true);
+  run(bad, false);
+  auto second = run(good, true);
+  EXPECT_EQ(first, second);
+  EXPECT_NE(first.find("@C(input f: !firrtl.AsyncReset)"), std::string::npos)
+      << first;
 }
 
 } // namespace
