@@ -294,6 +294,8 @@ TEST_F(OpTraitsTest, InferredResultTypes) {
       "firrtl.open.subfield", "firrtl.open.subindex", "firrtl.istag",
       "firrtl.subtag", "firrtl.tagextract", "firrtl.unsafedomaincast",
       "firrtl.ref.send", "firrtl.ref.resolve", "firrtl.ref.sub",
+      // declarations whose results follow from their operands
+      "firrtl.node",
       // properties
       "firrtl.string", "firrtl.integer", "firrtl.bool", "firrtl.double",
       "firrtl.list.concat", "firrtl.unresolvedpath", "firrtl.path",

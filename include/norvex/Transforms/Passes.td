@@ -65,6 +65,16 @@ def InferWidths : Pass<"firrtl-infer-widths", "firrtl::CircuitOp"> {
   }];
 }
 
+def InferResets : Pass<"firrtl-infer-resets", "firrtl::CircuitOp"> {
+  let summary = "Infer reset synchronicity and add implicit resets";
+  let description = [{
+    Groups every abstract reset with the signals it is connected to into
+    reset networks, decides each network as asynchronous or one-bit
+    synchronous and rewrites the types, then adds the reset of each
+    full-reset domain to the registers and instances of its modules.
+  }];
+}
+
 //===----------------------------------------------------------------------===//
 // Whens and checks
 //===----------------------------------------------------------------------===//

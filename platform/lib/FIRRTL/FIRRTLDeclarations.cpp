@@ -396,6 +396,36 @@ void NodeOp::print(OpAsmPrinter &p) {
   p << " : " << getResult().getType();
 }
 
+LogicalResult NodeOp::inferReturnTypes(
+    MLIRContext *context, std::optional<Location> loc, ValueRange operands,
+    DictionaryAttr attrs, OpaqueProperties properties, RegionRange regions,
+    SmallVectorImpl<Type> &results) {
+  if (operands.size() != 1)
+    return failure();
+  auto type = operands[0].getType();
+  results.push_back(type);
+  auto *props = properties.as<Properties *>();
+  bool forceable = props ? bool(props->forceable)
+                         : attrs && attrs.get("forceable");
+  if (forceable) {
+    auto refType = getForceableRefType(type);
+    if (!refType) {
+      if (loc)
+        mlir::emitError(*loc, "forceable declaration must have a hardware "
+                              "type, got ")
+            << type;
+      return failure();
+    }
+    results.push_back(refType);
+  }
+  return success();
+}
+
+// The verifier below states the relation between input and results with its
+// own messages; the interface's generic comparison would only repeat them
+// less precisely.
+bool NodeOp::isCompatibleReturnTypes(TypeRange, TypeRange) { return true; }
+
 void NodeOp::getAsmResultNames(OpAsmSetValueNameFn setNameFn) {
   setForceableResultNames(*this, setNameFn);
 }

@@ -115,3 +115,14 @@ firrtl.circuit "MemNotAPort" {
     %m.x = firrtl.mem "m" depth 4 latency 1, 1 ruw old (x: !firrtl.UInt<8>)
   }
 }
+
+// -----
+
+// The node's own verifier reports a wrong reference result, not the generic
+// comparison with the inferred types.
+firrtl.circuit "NodeRefType" {
+  firrtl.module @NodeRefType(input %in: !firrtl.UInt<8>) {
+    // expected-error @below {{reference result must be '!firrtl.RWProbe<UInt<8>>', got '!firrtl.RWProbe<UInt<4>>'}}
+    %n, %n_ref = "firrtl.node"(%in) <{annotations = [], forceable, name = "n", nameKind = #firrtl.name_kind<interesting>}> : (!firrtl.UInt<8>) -> (!firrtl.UInt<8>, !firrtl.RWProbe<UInt<4>>)
+  }
+}

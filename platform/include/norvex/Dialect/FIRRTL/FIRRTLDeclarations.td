@@ -81,7 +81,10 @@ def WireOp : FIRRTLForceableDeclOp<"wire"> {
   let skipDefaultBuilders = 1;
 }
 
-def NodeOp : FIRRTLForceableDeclOp<"node"> {
+// The result types follow from the input: the data result has the input's
+// type and the reference result is a forceable probe of it.
+def NodeOp : FIRRTLForceableDeclOp<"node", [
+    DeclareOpInterfaceMethods<InferTypeOpInterface>]> {
   let summary = "A named value";
   let arguments = (ins FIRRTLBaseValue:$input, StrAttr:$name,
                    NameKindEnumAttr:$nameKind,
@@ -96,6 +99,10 @@ def NodeOp : FIRRTLForceableDeclOp<"node"> {
                    "::norvex::hw::InnerSymAttr":$innerSym, "bool":$forceable)>
   ];
   let skipDefaultBuilders = 1;
+  let extraClassDeclaration = [{
+    static bool isCompatibleReturnTypes(::mlir::TypeRange inferred,
+                                        ::mlir::TypeRange actual);
+  }];
 }
 
 def RegOp : FIRRTLForceableDeclOp<"reg"> {
