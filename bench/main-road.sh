@@ -26,6 +26,7 @@ set -euo pipefail
 ROAD=(
   firrtl-lower-annotations
   firrtl-infer-widths
+  firrtl-infer-resets
   firrtl-check-recursive-instantiation
 )
 

@@ -1,25 +1,40 @@
-// A small circuit as a front end writes it: a raw annotation still on the
-// circuit, and widths left unknown. Top instantiates Child twice and adds
-// their outputs; Child adds one to its input, so every width follows from
-// the 8-bit input.
+// A small circuit as a front end writes it: raw annotations still on the
+// circuit, widths left unknown and a reset of abstract kind. Top
+// instantiates Child twice and adds their outputs; Child adds one to its
+// input and registers the sum, so every width follows from the 8-bit input.
+// Child's reset is abstract until Top drives it from its asynchronous reset,
+// and the full-reset annotation on that reset gives every register of the
+// hierarchy a reset.
 //
-// scripts/example.sh attaches the annotation, infers every width and checks
-// that no module instantiates itself.
+// scripts/example.sh attaches the annotations, infers every width and every
+// reset, and checks that no module instantiates itself.
 firrtl.circuit "Top" attributes {rawAnnotations = [
-    {class = "firrtl.transforms.DontTouchAnnotation", target = "~Top|Child>sum"}]} {
-  firrtl.module @Top(input %in: !firrtl.UInt<8>, output %out: !firrtl.UInt) {
-    %left.x, %left.y = firrtl.instance "left" @Child(input x: !firrtl.UInt, output y: !firrtl.UInt)
-    %right.x, %right.y = firrtl.instance "right" @Child(input x: !firrtl.UInt, output y: !firrtl.UInt)
+    {class = "firrtl.transforms.DontTouchAnnotation", target = "~Top|Child>sum"},
+    {class = "norvex.FullResetAnnotation", target = "~Top|Top>reset", resetType = "async"}]} {
+  firrtl.module @Top(input %clock: !firrtl.Clock, input %reset: !firrtl.AsyncReset,
+                     input %in: !firrtl.UInt<8>, output %out: !firrtl.UInt) {
+    %left.clock, %left.rst, %left.x, %left.y = firrtl.instance "left" @Child(input clock: !firrtl.Clock, input rst: !firrtl.Reset, input x: !firrtl.UInt, output y: !firrtl.UInt)
+    %right.clock, %right.rst, %right.x, %right.y = firrtl.instance "right" @Child(input clock: !firrtl.Clock, input rst: !firrtl.Reset, input x: !firrtl.UInt, output y: !firrtl.UInt)
+    firrtl.connect %left.clock, %clock : !firrtl.Clock, !firrtl.Clock
+    firrtl.connect %right.clock, %clock : !firrtl.Clock, !firrtl.Clock
+    firrtl.connect %left.rst, %reset : !firrtl.Reset, !firrtl.AsyncReset
+    firrtl.connect %right.rst, %reset : !firrtl.Reset, !firrtl.AsyncReset
     firrtl.connect %left.x, %in : !firrtl.UInt, !firrtl.UInt<8>
     firrtl.connect %right.x, %in : !firrtl.UInt, !firrtl.UInt<8>
     %sum = firrtl.add %left.y, %right.y : (!firrtl.UInt, !firrtl.UInt) -> !firrtl.UInt
     firrtl.connect %out, %sum : !firrtl.UInt, !firrtl.UInt
   }
-  firrtl.module private @Child(input %x: !firrtl.UInt, output %y: !firrtl.UInt) {
+  firrtl.module private @Child(input %clock: !firrtl.Clock, input %rst: !firrtl.Reset,
+                               input %x: !firrtl.UInt, output %y: !firrtl.UInt) {
     %one = firrtl.constant 1 : !firrtl.UInt<1>
     %sum = firrtl.add %x, %one : (!firrtl.UInt, !firrtl.UInt<1>) -> !firrtl.UInt
     %w = firrtl.wire "sum" : !firrtl.UInt
     firrtl.connect %w, %sum : !firrtl.UInt, !firrtl.UInt
-    firrtl.connect %y, %w : !firrtl.UInt, !firrtl.UInt
+    %zero = firrtl.constant 0 : !firrtl.UInt<1>
+    %q = firrtl.regreset "q" clock %clock reset %rst init %zero : !firrtl.Reset, !firrtl.UInt<1> -> !firrtl.UInt
+    firrtl.connect %q, %w : !firrtl.UInt, !firrtl.UInt
+    %last = firrtl.reg "last" clock %clock : !firrtl.UInt
+    firrtl.connect %last, %x : !firrtl.UInt, !firrtl.UInt
+    firrtl.connect %y, %q : !firrtl.UInt, !firrtl.UInt
   }
 }
