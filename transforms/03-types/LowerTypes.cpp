@@ -605,8 +605,15 @@ bool TypeLoweringVisitor::visitBitCast(BitCastOp op) {
 
   auto input = op.getInput();
   SmallVector<FlatBundleFieldEntry> fields;
+  bool splitInput = peelType(input.getType(), fields, PreserveAggregate::None);
+  // A cast between ground types that ends in a type other than an integer is
+  // already what the lowering would build; it stays.
+  if (!splitInput && !aggregateResult &&
+      !type_isa<UIntType, SIntType>(resultType))
+    return false;
+
   Value acc;
-  if (peelType(input.getType(), fields, PreserveAggregate::None)) {
+  if (splitInput) {
     bool isBundle = type_isa<BundleType>(input.getType());
     for (auto &field : fields) {
       auto width = getBitWidth(field.type);
@@ -670,6 +677,15 @@ bool TypeLoweringVisitor::visitUnrealizedConversionCast(
     UnrealizedConversionCastOp op) {
   if (op->getNumOperands() == 0 || op->getNumResults() == 0 ||
       !isa<FIRRTLType>(op->getOperand(0).getType()))
+    return false;
+  // The pieces are casts of the operand's pieces, so the operand must split
+  // into as many fields as the result; a cast of any other shape stays.
+  SmallVector<FlatBundleFieldEntry> inputFields, resultFields;
+  if (!peelType(op->getOperand(0).getType(), inputFields,
+                PreserveAggregate::None) ||
+      !peelType(op->getResult(0).getType(), resultFields,
+                PreserveAggregate::None) ||
+      inputFields.size() != resultFields.size())
     return false;
   return lowerProducer(op, [&](const FlatBundleFieldEntry &field,
                                ArrayAttr) -> Value {
