@@ -845,6 +845,11 @@ bool TypeLoweringVisitor::lowerInstanceLike(FInstanceLike instance,
 
 bool TypeLoweringVisitor::visitDecl(InstanceOp op) {
   auto *module = symTable.lookup(op.getModuleNameAttr().getAttr());
+  // Only modules and external modules have their ports split; the results of
+  // an instance of any other kind (an intrinsic or memory module) keep the
+  // module's port types, or the instance would no longer match it.
+  if (module && !isa<FModuleOp, FExtModuleOp>(module))
+    return false;
   auto mode = module ? getModuleMode(module) : aggregateMode;
   return lowerInstanceLike(
       op, mode, op.getPortAnnotations(),
@@ -863,6 +868,8 @@ bool TypeLoweringVisitor::visitDecl(InstanceOp op) {
 bool TypeLoweringVisitor::visitDecl(InstanceChoiceOp op) {
   auto *module =
       SymbolTable::lookupNearestSymbolFrom(op, op.getDefaultTargetAttr());
+  if (module && !isa<FModuleOp, FExtModuleOp>(module))
+    return false;
   auto mode = module ? getModuleMode(module) : aggregateMode;
   return lowerInstanceLike(
       op, mode, op.getPortAnnotations(),
