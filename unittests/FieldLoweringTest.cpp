@@ -121,6 +121,17 @@ TEST_F(FieldLoweringTest, PeelTypeGivesTheFieldTypes) {
   EXPECT_EQ(fields[0].type, type("!firrtl.UInt<1>"));
   EXPECT_EQ(fields[1].type, type("!firrtl.Vec<2, SInt<3>>"));
   EXPECT_EQ(fields[1].index, 1u);
+  // The pieces of a const aggregate are const.
+  fields.clear();
+  ASSERT_TRUE(peelType(type("!firrtl.const.Bundle<a: UInt<1>, b: Vec<2, "
+                            "UInt<2>>>"),
+                       fields, PM::None));
+  EXPECT_EQ(fields[0].type, type("!firrtl.const.UInt<1>"));
+  EXPECT_EQ(fields[1].type, type("!firrtl.const.Vec<2, UInt<2>>"));
+  fields.clear();
+  ASSERT_TRUE(
+      peelType(type("!firrtl.const.Vec<2, UInt<2>>"), fields, PM::None));
+  EXPECT_EQ(fields[1].type, type("!firrtl.const.UInt<2>"));
   // An alias is looked through for splitting.
   fields.clear();
   ASSERT_TRUE(peelType(type("!firrtl.Alias<P = Bundle<x: UInt<1>>>"), fields,

@@ -1,5 +1,5 @@
-// RUN: norvex-opt %s --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-types))' | FileCheck %s
-// RUN: norvex-opt %s --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-types{preserve-aggregate=vec}))' | FileCheck %s --check-prefix=VEC
+// RUN: norvex-opt %s --split-input-file --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-types))' | FileCheck %s
+// RUN: norvex-opt %s --split-input-file --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-types{preserve-aggregate=vec}))' | FileCheck %s --check-prefix=VEC
 
 // Declarations are split into one declaration per field, named after the
 // whole one with the field suffixes, with its name kind and discardable
@@ -46,5 +46,27 @@ firrtl.circuit "Decls" {
     firrtl.matchingconnect %o, %xb1 : !firrtl.UInt<2>
     %pw = firrtl.wire "pw" : !firrtl.Probe<Vec<2, UInt<1>>>
     %inv = firrtl.invalidvalue : !firrtl.Bundle<a: UInt<1>>
+  }
+}
+
+// -----
+
+// The pieces of a const aggregate are const, like the sub-field and
+// sub-index values they replace; a bundle rebuilt for a whole-value user
+// (a const cast) is const too.
+// CHECK-LABEL: firrtl.module @Const(input %i_a: !firrtl.const.UInt<3>, input %i_v_0: !firrtl.const.SInt<4>, input %i_v_1: !firrtl.const.SInt<4>,
+// CHECK-NEXT: %w_a = firrtl.wire "w_a" : !firrtl.const.UInt<3>
+// CHECK-NEXT: %w_v_0 = firrtl.wire "w_v_0" : !firrtl.const.SInt<4>
+// CHECK-NEXT: %w_v_1 = firrtl.wire "w_v_1" : !firrtl.const.SInt<4>
+// CHECK-NEXT: firrtl.matchingconnect %w_a, %i_a : !firrtl.const.UInt<3>
+// CHECK: %[[V:.+]] = firrtl.vectorcreate %w_v_0, %w_v_1 : (!firrtl.const.SInt<4>, !firrtl.const.SInt<4>) -> !firrtl.const.Vec<2, SInt<4>>
+// CHECK-NEXT: %[[B:.+]] = firrtl.bundlecreate %w_a, %[[V]]
+// CHECK-NEXT: firrtl.constcast %[[B]]
+firrtl.circuit "Const" {
+  firrtl.module @Const(input %i: !firrtl.const.Bundle<a: UInt<3>, v: Vec<2, SInt<4>>>, output %o: !firrtl.Bundle<a: UInt<3>, v: Vec<2, SInt<4>>>) {
+    %w = firrtl.wire "w" : !firrtl.const.Bundle<a: UInt<3>, v: Vec<2, SInt<4>>>
+    firrtl.connect %w, %i : !firrtl.const.Bundle<a: UInt<3>, v: Vec<2, SInt<4>>>, !firrtl.const.Bundle<a: UInt<3>, v: Vec<2, SInt<4>>>
+    %c = firrtl.constcast %w : (!firrtl.const.Bundle<a: UInt<3>, v: Vec<2, SInt<4>>>) -> !firrtl.Bundle<a: UInt<3>, v: Vec<2, SInt<4>>>
+    firrtl.connect %o, %c : !firrtl.Bundle<a: UInt<3>, v: Vec<2, SInt<4>>>, !firrtl.Bundle<a: UInt<3>, v: Vec<2, SInt<4>>>
   }
 }

@@ -74,13 +74,15 @@ bool firrtl::peelType(Type type, SmallVectorImpl<FlatBundleFieldEntry> &fields,
     return false;
   }
 
+  // The pieces of a const aggregate are const: they stand for the values its
+  // sub-field and sub-index accesses have, which carry the const flag.
   if (type_isa<BundleType>(type)) {
     auto bundle = type_cast<BundleType>(type);
     for (size_t i = 0, e = bundle.getNumElements(); i != e; ++i) {
       auto element = bundle.getElement(i);
       llvm::SmallString<16> suffix("_");
       suffix += element.name.getValue();
-      fields.push_back({element.type, i,
+      fields.push_back({bundle.getElementTypePreservingConst(i), i,
                         static_cast<unsigned>(bundle.getFieldID(i)), suffix,
                         element.isFlip});
     }
@@ -91,7 +93,7 @@ bool firrtl::peelType(Type type, SmallVectorImpl<FlatBundleFieldEntry> &fields,
     for (size_t i = 0, e = vector.getNumElements(); i != e; ++i) {
       llvm::SmallString<16> suffix("_");
       suffix += std::to_string(i);
-      fields.push_back({vector.getElementType(), i,
+      fields.push_back({vector.getElementTypePreservingConst(), i,
                         static_cast<unsigned>(vector.getFieldID(i)), suffix,
                         false});
     }
