@@ -5,7 +5,7 @@
 // ascending order, on index == j with j as wide as the largest index needs
 // (zero bits for one element); an empty vector drops the write. A nested
 // dynamic access is expanded again inside each block. A constant index
-// writes its element; one past the end drops the write. Aggregate connects
+// writes its element. Aggregate connects
 // are split field by field, a flipped field the other way round, and a
 // matching connect stays matching.
 // CHECK-LABEL: firrtl.module @Conn(
@@ -44,7 +44,6 @@
 // CHECK: firrtl.matchingconnect %nest_1_a_1, %y
 // CHECK: firrtl.constant 2 : !firrtl.UInt<2>
 // CHECK-NEXT: firrtl.connect %k_2, %y : !firrtl.UInt<3>, !firrtl.UInt<3>
-// CHECK-NEXT: firrtl.constant 3 : !firrtl.UInt<2>
 // CHECK-NEXT: firrtl.matchingconnect %p_a, %q_a
 // CHECK-NEXT: firrtl.matchingconnect %q_b, %p_b
 // CHECK-NEXT: firrtl.matchingconnect %mp_a, %mq_a
@@ -69,11 +68,29 @@ firrtl.circuit "Conn" {
     %c2 = firrtl.constant 2 : !firrtl.UInt<2>
     %k_2 = firrtl.subaccess %k[%c2] : (!firrtl.Vec<3, UInt<3>>, !firrtl.UInt<2>) -> !firrtl.UInt<3>
     firrtl.connect %k_2, %y : !firrtl.UInt<3>, !firrtl.UInt<3>
+    firrtl.connect %p, %q : !firrtl.Bundle<a: UInt<1>, flip b: UInt<1>>, !firrtl.Bundle<a: UInt<1>, flip b: UInt<1>>
+    firrtl.matchingconnect %mp, %mq : !firrtl.Bundle<a: UInt<1>, b: UInt<2>>
+  }
+}
+
+// -----
+
+// A write through a constant index past the end of the vector writes no
+// element: the connection is removed, as for an empty vector, instead of
+// becoming a write to a sub-index out of range. A constant that only fits in
+// 33 bits does not wrap into range.
+// CHECK-LABEL: firrtl.module @WriteOutOfRange(
+// CHECK-NEXT: firrtl.constant 3 : !firrtl.UInt<2>
+// CHECK-NEXT: firrtl.constant 4294967296 : !firrtl.UInt<33>
+// CHECK-NEXT: }
+firrtl.circuit "WriteOutOfRange" {
+  firrtl.module @WriteOutOfRange(input %y: !firrtl.UInt<3>, output %k: !firrtl.Vec<3, UInt<3>>) {
     %c3 = firrtl.constant 3 : !firrtl.UInt<2>
     %k_3 = firrtl.subaccess %k[%c3] : (!firrtl.Vec<3, UInt<3>>, !firrtl.UInt<2>) -> !firrtl.UInt<3>
     firrtl.connect %k_3, %y : !firrtl.UInt<3>, !firrtl.UInt<3>
-    firrtl.connect %p, %q : !firrtl.Bundle<a: UInt<1>, flip b: UInt<1>>, !firrtl.Bundle<a: UInt<1>, flip b: UInt<1>>
-    firrtl.matchingconnect %mp, %mq : !firrtl.Bundle<a: UInt<1>, b: UInt<2>>
+    %big = firrtl.constant 4294967296 : !firrtl.UInt<33>
+    %k_b = firrtl.subaccess %k[%big] : (!firrtl.Vec<3, UInt<3>>, !firrtl.UInt<33>) -> !firrtl.UInt<3>
+    firrtl.connect %k_b, %y : !firrtl.UInt<3>, !firrtl.UInt<3>
   }
 }
 

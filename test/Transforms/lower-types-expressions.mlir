@@ -3,9 +3,7 @@
 
 // Sub-access reads: a constant index becomes a sub-index, a dynamic one a
 // multiplexer over the elements from the last down to the first, and an
-// index into an empty vector an invalid value. A constant index past the end
-// (also one that only fits in 33 bits and would wrap into range when cut to
-// 32) reads as an invalid value.
+// index into an empty vector an invalid value.
 // CHECK-LABEL: firrtl.module @SubAccess(
 // CHECK-NEXT: firrtl.constant 1
 // CHECK-NEXT: firrtl.matchingconnect %o0, %v_1
@@ -13,16 +11,10 @@
 // CHECK-NEXT: firrtl.matchingconnect %o1, %[[MUX]]
 // CHECK-NEXT: %[[INV0:.+]] = firrtl.invalidvalue : !firrtl.UInt<4>
 // CHECK-NEXT: firrtl.matchingconnect %o2, %[[INV0]]
-// CHECK-NEXT: firrtl.constant 3
-// CHECK-NEXT: %[[INV1:.+]] = firrtl.invalidvalue : !firrtl.UInt<4>
-// CHECK-NEXT: firrtl.matchingconnect %o3, %[[INV1]]
-// CHECK-NEXT: firrtl.constant 4294967297
-// CHECK-NEXT: %[[INV2:.+]] = firrtl.invalidvalue : !firrtl.UInt<4>
-// CHECK-NEXT: firrtl.matchingconnect %o4, %[[INV2]]
 // CHECK-NEXT: }
 firrtl.circuit "SubAccess" {
   firrtl.module @SubAccess(input %v: !firrtl.Vec<3, UInt<4>>, input %z: !firrtl.Vec<0, UInt<4>>, input %i: !firrtl.UInt<2>,
-                           output %o0: !firrtl.UInt<4>, output %o1: !firrtl.UInt<4>, output %o2: !firrtl.UInt<4>, output %o3: !firrtl.UInt<4>, output %o4: !firrtl.UInt<4>) {
+                           output %o0: !firrtl.UInt<4>, output %o1: !firrtl.UInt<4>, output %o2: !firrtl.UInt<4>) {
     %c1 = firrtl.constant 1 : !firrtl.UInt<2>
     %a = firrtl.subaccess %v[%c1] : (!firrtl.Vec<3, UInt<4>>, !firrtl.UInt<2>) -> !firrtl.UInt<4>
     firrtl.matchingconnect %o0, %a : !firrtl.UInt<4>
@@ -30,6 +22,25 @@ firrtl.circuit "SubAccess" {
     firrtl.matchingconnect %o1, %b : !firrtl.UInt<4>
     %c = firrtl.subaccess %z[%i] : (!firrtl.Vec<0, UInt<4>>, !firrtl.UInt<2>) -> !firrtl.UInt<4>
     firrtl.matchingconnect %o2, %c : !firrtl.UInt<4>
+  }
+}
+
+// -----
+
+// A constant index past the end of the vector reads as an invalid value of
+// the element type, as an index into an empty vector does, and not as a
+// sub-index out of range; so does a constant that only fits in 33 bits and
+// would wrap into range when cut to 32.
+// CHECK-LABEL: firrtl.module @ReadOutOfRange(
+// CHECK-NEXT: firrtl.constant 3
+// CHECK-NEXT: %[[INV1:.+]] = firrtl.invalidvalue : !firrtl.UInt<4>
+// CHECK-NEXT: firrtl.matchingconnect %o3, %[[INV1]]
+// CHECK-NEXT: firrtl.constant 4294967297
+// CHECK-NEXT: %[[INV2:.+]] = firrtl.invalidvalue : !firrtl.UInt<4>
+// CHECK-NEXT: firrtl.matchingconnect %o4, %[[INV2]]
+// CHECK-NEXT: }
+firrtl.circuit "ReadOutOfRange" {
+  firrtl.module @ReadOutOfRange(input %v: !firrtl.Vec<3, UInt<4>>, output %o3: !firrtl.UInt<4>, output %o4: !firrtl.UInt<4>) {
     %c3 = firrtl.constant 3 : !firrtl.UInt<2>
     %d = firrtl.subaccess %v[%c3] : (!firrtl.Vec<3, UInt<4>>, !firrtl.UInt<2>) -> !firrtl.UInt<4>
     firrtl.matchingconnect %o3, %d : !firrtl.UInt<4>
@@ -42,9 +53,7 @@ firrtl.circuit "SubAccess" {
 // -----
 
 // Bit casts: the first bundle field lands in the top bits, vector element 0
-// in the bottom bits; a signed result ends in asSInt. A clock result gets a
-// bit cast of the gathered bits back to a clock, zero-width fields are
-// skipped, and an input with no bits at all gives a zero-width zero.
+// in the bottom bits; a signed result ends in asSInt.
 // CHECK-LABEL: firrtl.module @BitCast(
 // CHECK-NEXT: %[[C0:.+]] = firrtl.cat %b_a, %b_b : (!firrtl.UInt<4>, !firrtl.UInt<4>) -> !firrtl.UInt<8>
 // CHECK-NEXT: firrtl.matchingconnect %o, %[[C0]]
@@ -61,19 +70,13 @@ firrtl.circuit "SubAccess" {
 // CHECK-NEXT: %[[V1:.+]] = firrtl.bits %u, 7, 4
 // CHECK-NEXT: firrtl.matchingconnect %ovec_0, %[[V0]]
 // CHECK-NEXT: firrtl.matchingconnect %ovec_1, %[[V1]]
-// CHECK-NEXT: %[[CLK:.+]] = firrtl.bitcast %zw_b : (!firrtl.UInt<1>) -> !firrtl.Clock
-// CHECK-NEXT: firrtl.matchingconnect %clk, %[[CLK]]
-// CHECK-NEXT: %[[Z:.+]] = firrtl.constant 0 : !firrtl.UInt<0>
-// CHECK-NEXT: firrtl.matchingconnect %oe, %[[Z]]
 // CHECK-NEXT: }
 
 
 firrtl.circuit "BitCast" {
   firrtl.module @BitCast(input %b: !firrtl.Bundle<a: UInt<4>, b: UInt<4>>, input %v: !firrtl.Vec<2, UInt<4>>, input %u: !firrtl.UInt<8>,
-                         input %e: !firrtl.Bundle<>, input %zw: !firrtl.Bundle<a: UInt<0>, b: UInt<1>>,
                          output %o: !firrtl.UInt<8>, output %s: !firrtl.SInt<8>, output %ov: !firrtl.UInt<8>,
-                         output %ob: !firrtl.Bundle<a: UInt<4>, b: UInt<4>>, output %ovec: !firrtl.Vec<2, UInt<4>>,
-                         output %clk: !firrtl.Clock, output %oe: !firrtl.UInt<0>) {
+                         output %ob: !firrtl.Bundle<a: UInt<4>, b: UInt<4>>, output %ovec: !firrtl.Vec<2, UInt<4>>) {
     %0 = firrtl.bitcast %b : (!firrtl.Bundle<a: UInt<4>, b: UInt<4>>) -> !firrtl.UInt<8>
     firrtl.matchingconnect %o, %0 : !firrtl.UInt<8>
     %1 = firrtl.bitcast %b : (!firrtl.Bundle<a: UInt<4>, b: UInt<4>>) -> !firrtl.SInt<8>
@@ -84,10 +87,41 @@ firrtl.circuit "BitCast" {
     firrtl.matchingconnect %ob, %3 : !firrtl.Bundle<a: UInt<4>, b: UInt<4>>
     %4 = firrtl.bitcast %u : (!firrtl.UInt<8>) -> !firrtl.Vec<2, UInt<4>>
     firrtl.matchingconnect %ovec, %4 : !firrtl.Vec<2, UInt<4>>
-    %5 = firrtl.bitcast %zw : (!firrtl.Bundle<a: UInt<0>, b: UInt<1>>) -> !firrtl.Clock
-    firrtl.matchingconnect %clk, %5 : !firrtl.Clock
-    %6 = firrtl.bitcast %e : (!firrtl.Bundle<>) -> !firrtl.UInt<0>
-    firrtl.matchingconnect %oe, %6 : !firrtl.UInt<0>
+  }
+}
+
+// -----
+
+// A bit cast of an aggregate to a clock ends in a bit cast of the gathered
+// bits to the clock, so that its users still get a clock; the zero-width
+// field contributes nothing.
+// CHECK-LABEL: firrtl.module @CastToClock(
+// CHECK-NEXT: %[[CLK:.+]] = firrtl.bitcast %zw_b : (!firrtl.UInt<1>) -> !firrtl.Clock
+// CHECK-NEXT: firrtl.matchingconnect %clk, %[[CLK]] : !firrtl.Clock
+// CHECK-NEXT: }
+firrtl.circuit "CastToClock" {
+  firrtl.module @CastToClock(input %zw: !firrtl.Bundle<a: UInt<0>, b: UInt<1>>, output %clk: !firrtl.Clock) {
+    %0 = firrtl.bitcast %zw : (!firrtl.Bundle<a: UInt<0>, b: UInt<1>>) -> !firrtl.Clock
+    firrtl.matchingconnect %clk, %0 : !firrtl.Clock
+  }
+}
+
+// -----
+
+// A bit cast of an aggregate without any bits (an empty bundle, a bundle of
+// zero-width fields) gathers a zero-width zero.
+// CHECK-LABEL: firrtl.module @CastFromNothing(
+// CHECK-NEXT: %[[Z0:.+]] = firrtl.constant 0 : !firrtl.UInt<0>
+// CHECK-NEXT: firrtl.matchingconnect %oe, %[[Z0]] : !firrtl.UInt<0>
+// CHECK-NEXT: %[[Z1:.+]] = firrtl.constant 0 : !firrtl.UInt<0>
+// CHECK-NEXT: firrtl.matchingconnect %oz, %[[Z1]] : !firrtl.UInt<0>
+// CHECK-NEXT: }
+firrtl.circuit "CastFromNothing" {
+  firrtl.module @CastFromNothing(input %e: !firrtl.Bundle<>, input %z: !firrtl.Bundle<a: UInt<0>>, output %oe: !firrtl.UInt<0>, output %oz: !firrtl.UInt<0>) {
+    %0 = firrtl.bitcast %e : (!firrtl.Bundle<>) -> !firrtl.UInt<0>
+    firrtl.matchingconnect %oe, %0 : !firrtl.UInt<0>
+    %1 = firrtl.bitcast %z : (!firrtl.Bundle<a: UInt<0>>) -> !firrtl.UInt<0>
+    firrtl.matchingconnect %oz, %1 : !firrtl.UInt<0>
   }
 }
 
