@@ -17,6 +17,13 @@
 namespace norvex {
 namespace firrtl {
 
+/// How much of a circuit's aggregates type lowering keeps whole: nothing,
+/// one-dimensional vectors of two or more ground elements, vectors that hold
+/// no bundle, or every passive aggregate.
+namespace PreserveAggregate {
+enum PreserveMode { None = 0, OneDimVec = 1, Vec = 2, All = 3 };
+} // namespace PreserveAggregate
+
 #define GEN_PASS_DECL
 #include "norvex/Transforms/Passes.h.inc"
 

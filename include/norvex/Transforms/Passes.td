@@ -76,6 +76,44 @@ def InferResets : Pass<"firrtl-infer-resets", "firrtl::CircuitOp"> {
 }
 
 //===----------------------------------------------------------------------===//
+// Aggregate and type lowering
+//===----------------------------------------------------------------------===//
+
+// The values of the two preservation options of type lowering.
+defvar PreserveModeValues = [{::llvm::cl::values(
+    clEnumValN(::norvex::firrtl::PreserveAggregate::None, "none",
+               "Preserve no aggregate"),
+    clEnumValN(::norvex::firrtl::PreserveAggregate::OneDimVec, "1d-vec",
+               "Preserve 1d vectors"),
+    clEnumValN(::norvex::firrtl::PreserveAggregate::Vec, "vec",
+               "Preserve vectors"),
+    clEnumValN(::norvex::firrtl::PreserveAggregate::All, "all",
+               "Preserve vectors and bundles"))}];
+
+def LowerFIRRTLTypes : Pass<"firrtl-lower-types", "firrtl::CircuitOp"> {
+  let summary = "Lower FIRRTL types to ground types";
+  let description = [{
+    Replaces the bundles and vectors of every module body and of the ports of
+    modules and external modules by their fields, level by level, down to
+    ground values or to the aggregates the preservation mode keeps whole.
+    Instances and memories are split to match, connections field by field,
+    and writes through a dynamic index become one conditional write per
+    element.
+  }];
+  let dependentDialects = ["norvex::hw::HWDialect"];
+  let options = [
+    Option<"preserveAggregate", "preserve-aggregate",
+           "::norvex::firrtl::PreserveAggregate::PreserveMode",
+           "::norvex::firrtl::PreserveAggregate::None",
+           "Specify aggregate preservation mode", PreserveModeValues>,
+    Option<"preserveMemories", "preserve-memories",
+           "::norvex::firrtl::PreserveAggregate::PreserveMode",
+           "::norvex::firrtl::PreserveAggregate::None",
+           "Specify memory preservation mode", PreserveModeValues>,
+  ];
+}
+
+//===----------------------------------------------------------------------===//
 // Whens and checks
 //===----------------------------------------------------------------------===//
 
