@@ -28,6 +28,7 @@ ROAD=(
   firrtl-infer-widths
   firrtl-infer-resets
   firrtl-check-recursive-instantiation
+  firrtl-lower-types
 )
 
 root="$(cd "$(dirname "$0")/.." && pwd)"

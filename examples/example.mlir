@@ -1,20 +1,24 @@
 // A small circuit as a front end writes it: raw annotations still on the
-// circuit, widths left unknown and a reset of abstract kind. Top
-// instantiates Child twice and adds their outputs; Child adds one to its
-// input and registers the sum, so every width follows from the 8-bit input.
-// Child's reset is abstract until Top drives it from its asynchronous reset,
-// and the full-reset annotation on that reset gives every register of the
-// hierarchy a reset.
+// circuit, widths left unknown, a reset of abstract kind, a bundle port and a
+// vector. Top instantiates Child twice and adds their outputs; Child adds one
+// to its input and registers the sum, so every width follows from the 8-bit
+// input. Child's reset is abstract until Top drives it from its asynchronous
+// reset, and the full-reset annotation on that reset gives every register of
+// the hierarchy a reset. Each Child also reports its input and sum in a
+// vector, which Top passes out through a bundle port with a flipped ready.
 //
 // scripts/example.sh attaches the annotations, infers every width and every
-// reset, and checks that no module instantiates itself.
+// reset, checks that no module instantiates itself and splits the bundles and
+// vectors into ground values.
 firrtl.circuit "Top" attributes {rawAnnotations = [
     {class = "firrtl.transforms.DontTouchAnnotation", target = "~Top|Child>sum"},
+    {class = "firrtl.transforms.DontTouchAnnotation", target = "~Top|Child>hist[1]"},
     {class = "norvex.FullResetAnnotation", target = "~Top|Top>reset", resetType = "async"}]} {
   firrtl.module @Top(input %clock: !firrtl.Clock, input %reset: !firrtl.AsyncReset,
-                     input %in: !firrtl.UInt<8>, output %out: !firrtl.UInt) {
-    %left.clock, %left.rst, %left.x, %left.y = firrtl.instance "left" @Child(input clock: !firrtl.Clock, input rst: !firrtl.Reset, input x: !firrtl.UInt, output y: !firrtl.UInt)
-    %right.clock, %right.rst, %right.x, %right.y = firrtl.instance "right" @Child(input clock: !firrtl.Clock, input rst: !firrtl.Reset, input x: !firrtl.UInt, output y: !firrtl.UInt)
+                     input %in: !firrtl.UInt<8>, output %out: !firrtl.UInt,
+                     output %io: !firrtl.Bundle<seen: UInt, flip ready: UInt<1>>) {
+    %left.clock, %left.rst, %left.x, %left.y, %left.h = firrtl.instance "left" @Child(input clock: !firrtl.Clock, input rst: !firrtl.Reset, input x: !firrtl.UInt, output y: !firrtl.UInt, output h: !firrtl.Vec<2, UInt>)
+    %right.clock, %right.rst, %right.x, %right.y, %right.h = firrtl.instance "right" @Child(input clock: !firrtl.Clock, input rst: !firrtl.Reset, input x: !firrtl.UInt, output y: !firrtl.UInt, output h: !firrtl.Vec<2, UInt>)
     firrtl.connect %left.clock, %clock : !firrtl.Clock, !firrtl.Clock
     firrtl.connect %right.clock, %clock : !firrtl.Clock, !firrtl.Clock
     firrtl.connect %left.rst, %reset : !firrtl.Reset, !firrtl.AsyncReset
@@ -23,9 +27,14 @@ firrtl.circuit "Top" attributes {rawAnnotations = [
     firrtl.connect %right.x, %in : !firrtl.UInt, !firrtl.UInt<8>
     %sum = firrtl.add %left.y, %right.y : (!firrtl.UInt, !firrtl.UInt) -> !firrtl.UInt
     firrtl.connect %out, %sum : !firrtl.UInt, !firrtl.UInt
+    %seen = firrtl.subfield %io[seen] : (!firrtl.Bundle<seen: UInt, flip ready: UInt<1>>) -> !firrtl.UInt
+    %ready = firrtl.subfield %io[ready] : (!firrtl.Bundle<seen: UInt, flip ready: UInt<1>>) -> !firrtl.UInt<1>
+    %h = firrtl.subaccess %left.h[%ready] : (!firrtl.Vec<2, UInt>, !firrtl.UInt<1>) -> !firrtl.UInt
+    firrtl.connect %seen, %h : !firrtl.UInt, !firrtl.UInt
   }
   firrtl.module private @Child(input %clock: !firrtl.Clock, input %rst: !firrtl.Reset,
-                               input %x: !firrtl.UInt, output %y: !firrtl.UInt) {
+                               input %x: !firrtl.UInt, output %y: !firrtl.UInt,
+                               output %h: !firrtl.Vec<2, UInt>) {
     %one = firrtl.constant 1 : !firrtl.UInt<1>
     %sum = firrtl.add %x, %one : (!firrtl.UInt, !firrtl.UInt<1>) -> !firrtl.UInt
     %w = firrtl.wire "sum" : !firrtl.UInt
@@ -36,5 +45,11 @@ firrtl.circuit "Top" attributes {rawAnnotations = [
     %last = firrtl.reg "last" clock %clock : !firrtl.UInt
     firrtl.connect %last, %x : !firrtl.UInt, !firrtl.UInt
     firrtl.connect %y, %q : !firrtl.UInt, !firrtl.UInt
+    %hist = firrtl.wire "hist" : !firrtl.Vec<2, UInt>
+    %h0 = firrtl.subindex %hist[0] : (!firrtl.Vec<2, UInt>) -> !firrtl.UInt
+    %h1 = firrtl.subindex %hist[1] : (!firrtl.Vec<2, UInt>) -> !firrtl.UInt
+    firrtl.connect %h0, %x : !firrtl.UInt, !firrtl.UInt
+    firrtl.connect %h1, %w : !firrtl.UInt, !firrtl.UInt
+    firrtl.connect %h, %hist : !firrtl.Vec<2, UInt>, !firrtl.Vec<2, UInt>
   }
 }

@@ -1,12 +1,12 @@
-// Type lowering after annotation lowering and width inference: on a small
+// Type lowering after annotation lowering, width and reset inference: on a small
 // circuit with a bundle port and a vector, and on the generated circuit
 // whose convention and body-type-lowering requests arrive as raw
 // annotations. Both outputs verify.
-// RUN: norvex-opt %S/Inputs/lower-types-example.mlir.in --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-lower-types))' -o %t.example
+// RUN: norvex-opt %S/Inputs/lower-types-example.mlir.in --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-lower-types))' -o %t.example
 // RUN: norvex-opt %t.example -o /dev/null
 // RUN: FileCheck %s < %t.example
 // RUN: python3 %S/lower-types-scale.py 300 --mode=all --raw-annotations > %t.scale.mlir
-// RUN: norvex-opt %t.scale.mlir --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-lower-types{preserve-aggregate=all}))' -o %t.scale.out
+// RUN: norvex-opt %t.scale.mlir --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-lower-types{preserve-aggregate=all}))' -o %t.scale.out
 // RUN: norvex-opt %t.scale.out -o /dev/null
 // RUN: FileCheck %t.scale.mlir < %t.scale.out
 

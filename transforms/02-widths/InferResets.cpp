@@ -1129,8 +1129,7 @@ LogicalResult InferResetsPass::collectAnnos(CircuitOp circuit) {
 //===----------------------------------------------------------------------===//
 
 void InferResetsPass::buildDomains(CircuitOp circuit) {
-  // Each uninstantiated module starts a walk down the hierarchy, once per
-  // instance path. The walk keeps its own stack; a module already on the
+  // Each uninstantiated module starts a walk down the hierarchy. The walk keeps its own stack; a module already on the
   // current path is not entered again. Paths are kept as steps linked to the
   // path they extend and are spelled out only for a report, so a deep
   // hierarchy does not store every prefix of every path.
@@ -1141,6 +1140,14 @@ void InferResetsPass::buildDomains(CircuitOp circuit) {
     igraph::InstanceGraphNode::iterator next;
   };
   llvm::SmallPtrSet<igraph::InstanceGraphNode *, 8> onPath;
+  // What a visit records, and what it passes to the instances below, depends
+  // only on the module and on the reset handed down to it; the path only
+  // names where a domain was first met, and that is the first visit. A module
+  // reached again with a reset it was already entered with therefore adds
+  // nothing, and is not entered again: in a hierarchy that instantiates
+  // modules many times the number of instance paths grows exponentially with
+  // the depth, while these pairs grow with the modules.
+  llvm::DenseSet<std::pair<igraph::InstanceGraphNode *, Value>> entered;
 
   auto enter = [&](SmallVectorImpl<Frame> &stack,
                    igraph::InstanceGraphNode *node, const PathStep *path,
@@ -1185,7 +1192,7 @@ void InferResetsPass::buildDomains(CircuitOp circuit) {
       ++frame.next;
       auto *child = record->getTarget();
       if (!isa<FModuleOp>(child->getModule().getOperation()) ||
-          onPath.contains(child))
+          onPath.contains(child) || !entered.insert({child, frame.reset}).second)
         continue;
       pathSteps.push_back({frame.path, record->getInstance()});
       Value reset = frame.reset;
