@@ -15,6 +15,14 @@ operations, `when` blocks, a few CHIRRTL and firrtl.mem memories, and a
 rawAnnotations array of about one annotation per 20 operations (local and
 non-local dont-touch, doc strings, a few wiring source/sink pairs).
 
+With --resets the circuit also carries what reset inference works on: every
+module has two abstract Reset ports, "ar" and "sr", driven through every
+instance and decided at the top (an AsyncReset and a UInt<1> port), a few
+ground and bundle registers reset by them (some through a Reset wire), a
+full-reset annotation on the top's AsyncReset port "frst" and an exclusion
+on one module with children. Without it the text is as before, byte for
+byte.
+
 Every width follows from the known widths of the top module's inputs, the
 constants and the memories: each value's width stays bounded (values whose
 width could grow past CAP bits are cut back with pad + bits), and every
@@ -79,7 +87,8 @@ class Port:
         return "!firrtl." + shape_text(self.shape)
 
 
-# Shapes: ("U", width) / ("S", width) ground; ("clock",); ("reset",);
+# Shapes: ("U", width) / ("S", width) ground; ("clock",); ("reset",) for
+# UInt<1>; ("abstract",) for Reset; ("async",) for AsyncReset;
 # ("bundle", [(field, flip, shape)]); ("vec", n, shape).
 def shape_text(shape):
     tag = shape[0]
@@ -89,6 +98,10 @@ def shape_text(shape):
         return "Clock"
     if tag == "reset":
         return "UInt<1>"
+    if tag == "abstract":
+        return "Reset"
+    if tag == "async":
+        return "AsyncReset"
     if tag == "bundle":
         fields = ", ".join(("flip " if flip else "") + f"{name}: {shape_text(s)}"
                            for name, flip, s in shape[1])
@@ -130,6 +143,8 @@ class ModuleGen:
         self.async_reset = None
         self.clock = None
         self.reset = None
+        self.reset_ports = {}     # abstract reset networks: name -> (value, type)
+        self.reset_wire = None    # a Reset wire driven from the "ar" network
         self.pending_sinks = []  # sink fields of ports driven at the end
 
     # -- emission helpers -------------------------------------------------
@@ -288,6 +303,8 @@ class ModuleGen:
             (2, self.stmt_reg),
             (2, self.stmt_regreset),
             (2, self.stmt_when),
+            (3 if self.opts.resets else 0, self.stmt_reset_reg),
+            (1 if self.opts.resets else 0, self.stmt_reset_bundle_reg),
         ]
         return [(w, f) for w, f in table if w > 0]
 
@@ -420,6 +437,64 @@ class ModuleGen:
         self.drive_reg(reg, ty)
         self.add(reg)
 
+    def network_reset(self):
+        """A reset of one of the abstract reset networks (--resets): the
+        module's "ar" or "sr" port, or a Reset wire driven from "ar"."""
+        name = self.rng.choice(("ar", "sr", "ar"))
+        value, ty = self.reset_ports[name]
+        if name == "ar" and self.rng.random() < 0.3:
+            if self.reset_wire is None:
+                w = self.fresh()
+                self.emit(f'{w} = firrtl.wire "{self.fresh_name("rw")}" : !firrtl.Reset')
+                self.emit(f"firrtl.connect {w}, {value} : !firrtl.Reset, {ty}")
+                self.reset_wire = w
+            return self.reset_wire, "!firrtl.Reset"
+        return value, ty
+
+    def stmt_reset_reg(self):
+        """A register reset by an abstract reset network (--resets)."""
+        kind = "U" if self.rng.random() < 0.75 else "S"
+        name = self.fresh_name("ar")
+        init = self.constant(kind, self.rng.randrange(2, 9))
+        reset, rty = self.network_reset()
+        r = self.fresh()
+        ty = "!firrtl." + ground(kind, None)
+        self.emit(f'{r} = firrtl.regreset "{name}" clock {self.clock} reset {reset} '
+                  f"init {init.name} : {rty}, {init.ty} -> {ty}")
+        self.mod.targets.append(name)
+        reg = Val(r, kind, None, NORM)
+        self.drive_reg(reg, ty)
+        self.add(reg)
+
+    def stmt_reset_bundle_reg(self):
+        """A bundle register reset by an abstract reset network (--resets),
+        with its reset value from a wire of constants."""
+        name = self.fresh_name("br")
+        fields = (("a", "U"), ("b", "S"))
+        shape = ("bundle", [(f, False, (k, 8)) for f, k in fields])
+        ty = "!firrtl." + shape_text(shape)
+        init = self.fresh()
+        self.emit(f'{init} = firrtl.wire "{name}_init" : {ty}')
+        for f, k in fields:
+            sub = self.fresh()
+            self.emit(f"{sub} = firrtl.subfield {init}[{f}] : ({ty}) -> !firrtl.{ground(k, 8)}")
+            self.connect(sub, "!firrtl." + ground(k, 8), self.constant(k, 8))
+        reset, rty = self.network_reset()
+        r = self.fresh()
+        self.emit(f'{r} = firrtl.regreset "{name}" clock {self.clock} reset {reset} '
+                  f"init {init} : {rty}, {ty} -> {ty}")
+        self.mod.targets.append(name)
+        for f, k in fields:
+            sub = self.fresh()
+            fty = "!firrtl." + ground(k, 8)
+            self.emit(f"{sub} = firrtl.subfield {r}[{f}] : ({ty}) -> {fty}")
+            leaf = Val(sub, k, 8, 8)
+            nxt = self.fit(self.value(k), 8) if self.rng.random() < 0.5 else self.next_value(leaf)
+            if nxt.kind != k:
+                nxt = self.prim("asSInt" if k == "S" else "asUInt", [nxt], k, nxt.width, nxt.ub)
+            self.connect(sub, fty, nxt)
+            self.add(leaf)
+
     def stmt_when(self):
         """A wire with a default and a when/else that overrides it, with
         nodes local to each branch."""
@@ -469,6 +544,9 @@ class ModuleGen:
                 self.emit(f"firrtl.connect {v}, {self.clock} : !firrtl.Clock, !firrtl.Clock")
             elif p.name == "reset":
                 self.emit(f"firrtl.connect {v}, {self.reset} : !firrtl.UInt<1>, !firrtl.UInt<1>")
+            elif p.name in self.reset_ports:
+                value, ty = self.reset_ports[p.name]
+                self.emit(f"firrtl.connect {v}, {value} : {p.ty}, {ty}")
             else:
                 outs.extend(self.port_use(v, p.shape, p.direction == "input", cut=True))
         # Child outputs join the pools after all inputs are driven, so no
@@ -583,6 +661,10 @@ class ModuleGen:
                 self.clock = arg
             elif p.name == "reset":
                 self.reset = arg
+            elif p.name in ("ar", "sr"):
+                self.reset_ports[p.name] = (arg, p.ty)
+            elif p.name == "frst":
+                pass
             elif p.direction == "input":
                 for v in self.port_use_deferred(arg, p.shape, False):
                     self.add(v)
@@ -673,6 +755,14 @@ class CircuitGen:
             m.ports.append(Port("input", "clock", ("clock",)))
             m.ports.append(Port("input", "reset", ("reset",)))
             top = m.index == 0
+            if o.resets:
+                # Two abstract reset networks through every instance, decided
+                # at the top: "ar" asynchronous, "sr" synchronous. The top's
+                # "frst" roots the full-reset domain.
+                m.ports.append(Port("input", "ar", ("async",) if top else ("abstract",)))
+                m.ports.append(Port("input", "sr", ("reset",) if top else ("abstract",)))
+                if top:
+                    m.ports.append(Port("input", "frst", ("async",)))
             for i in range(rng.randrange(2, 5)):
                 m.ports.append(Port("input", f"in{i}", ("U", 8 if top else None)))
             m.ports.append(Port("input", "sin", ("S", 8 if top else None)))
@@ -686,7 +776,8 @@ class CircuitGen:
             m.ports.append(Port("output", "sout", ("S", None)))
             if rng.random() < 0.3:
                 m.ports.append(Port("output", "vout", ("vec", 2, ("S", None))))
-            m.targets.extend(p.name for p in m.ports if p.name not in ("clock", "reset"))
+            m.targets.extend(p.name for p in m.ports
+                             if p.name not in ("clock", "reset", "ar", "sr", "frst"))
         # The DAG: every module but the top has a first parent among the
         # modules just before it; further instances come from anywhere above.
         # Wiring ends lie in modules on a unique instance path: the first
@@ -747,6 +838,17 @@ class CircuitGen:
                          f'target = "~Top|{src.name}>{pin}_src", pin = "{pin}"}}')
             annos.append(f'{{class = "firrtl.passes.wiring.SinkAnnotation", '
                          f'target = "~Top|{snk.name}>{pin}_sink", pin = "{pin}"}}')
+        if o.resets:
+            annos.append('{class = "norvex.FullResetAnnotation", target = "~Top|Top>frst", '
+                         'resetType = "async"}')
+            # A subtree out of the full reset: a module with children, a
+            # third of the way down the DAG. Modules below it that are also
+            # reached from elsewhere stay in the domain.
+            parents = [m for m in self.mods[1:] if m.children]
+            if parents:
+                m = parents[len(parents) // 3]
+                annos.append(f'{{class = "norvex.ExcludeFromFullResetAnnotation", '
+                             f'target = "~Top|{m.name}"}}')
         if o.anno_every <= 0:
             return annos
         want = total_ops // o.anno_every
@@ -793,7 +895,8 @@ class CircuitGen:
             total += g.ops
         annos = self.annotate(total)
         total += 1  # the circuit
-        out.write(f"// gen-circuit.py {o.scale:g} --seed {o.seed}: {len(self.mods)} modules, "
+        flags = " --resets" if o.resets else ""
+        out.write(f"// gen-circuit.py {o.scale:g} --seed {o.seed}{flags}: {len(self.mods)} modules, "
                   f"{total} ops, {len(annos)} annotations\n")
         if annos:
             out.write('firrtl.circuit "Top" attributes {rawAnnotations = [\n    ')
@@ -827,6 +930,11 @@ def main(argv=None):
     ap.add_argument("--width-errors", type=int, default=0, metavar="N",
                     help="N undriven wires of unknown width in different modules, which "
                          "width inference reports (default 0)")
+    ap.add_argument("--resets", action="store_true",
+                    help="add what reset inference works on: abstract Reset ports through "
+                         "every instance, decided at the top (one async, one sync network), "
+                         "registers (also bundles) reset by them, a full-reset annotation "
+                         "on the top's AsyncReset port frst and an excluded subtree")
     ap.add_argument("--stats", action="store_true", help="print the counts to stderr")
     opts = ap.parse_args(argv)
     if opts.scale <= 0:

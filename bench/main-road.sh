@@ -3,7 +3,8 @@
 # bench/results/main-road.txt. Not a test; run it by hand:
 #   bash bench/main-road.sh [build-dir]
 # Environment: SCALES (default "1 3 10"), REPS (default 3), SEED (default 1),
-# OUT (default bench/results/main-road.txt).
+# OUT (default bench/results/main-road.txt), GEN_FLAGS (further options of
+# gen-circuit.py, e.g. "--resets"; default none).
 #
 # For every SCALE it generates one circuit (bench/gen-circuit.py) and first
 # prepares the input of every pass: a pass runs on what the passes before it
@@ -38,6 +39,7 @@ gen="$root/bench/gen-circuit.py"
 read -r -a scales <<< "${SCALES:-1 3 10}"
 reps="${REPS:-3}"
 seed="${SEED:-1}"
+read -r -a gen_flags <<< "${GEN_FLAGS:-}"
 out="${OUT:-$root/bench/results/main-road.txt}"
 [ -x "$opt" ] || { echo "no $opt; build first" >&2; exit 1; }
 
@@ -74,7 +76,7 @@ n=${#ROAD[@]}
 
 echo "preparing inputs" >&2
 for s in "${scales[@]}"; do
-  python3 "$gen" "$s" --seed "$seed" --stats > "$tmp/s$s.in0.mlir" 2> "$tmp/s$s.stats"
+  python3 "$gen" "$s" --seed "$seed" "${gen_flags[@]}" --stats > "$tmp/s$s.in0.mlir" 2> "$tmp/s$s.stats"
   for ((k = 0; k < n; k++)); do
     if ! "$opt" "$tmp/s$s.in$k.mlir" --pass-pipeline="$(pipeline "${ROAD[$k]}")" \
         -o "$tmp/s$s.in$((k + 1)).mlir"; then
@@ -101,7 +103,7 @@ for ((rep = 1; rep <= reps; rep++)); do
 done
 
 mkdir -p "$(dirname "$out")"
-python3 - "$raw" "$tmp/info" "$reps" "$seed" "$(nproc)" \
+python3 - "$raw" "$tmp/info" "$reps" "$seed${gen_flags[*]:+ ${gen_flags[*]}}" "$(nproc)" \
   "$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)" \
   "${scales[*]}" "${ROAD[@]}" > "$out" <<'EOF'
 import statistics, sys, time

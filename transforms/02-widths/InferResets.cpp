@@ -1138,16 +1138,21 @@ void InferResetsPass::buildDomains(CircuitOp circuit) {
     const PathStep *path;
     Value reset;
     igraph::InstanceGraphNode::iterator next;
+    /// Some instance below was not entered because its module was already
+    /// on the path; the walk of this module was then incomplete.
+    bool cut = false;
   };
   llvm::SmallPtrSet<igraph::InstanceGraphNode *, 8> onPath;
-  // What a visit records, and what it passes to the instances below, depends
-  // only on the module and on the reset handed down to it; the path only
-  // names where a domain was first met, and that is the first visit. A module
-  // reached again with a reset it was already entered with therefore adds
-  // nothing, and is not entered again: in a hierarchy that instantiates
-  // modules many times the number of instance paths grows exponentially with
-  // the depth, while these pairs grow with the modules.
-  llvm::DenseSet<std::pair<igraph::InstanceGraphNode *, Value>> entered;
+  // A module entered with a given reset records the same domains below it
+  // on every path: only the first path on which a domain is met is kept, so
+  // walking the same module with the same reset again adds nothing. Such a
+  // repeated walk is skipped once the first one has finished without a cut;
+  // a DAG has as many instance paths as the product of its fan-outs.
+  llvm::DenseSet<std::pair<igraph::InstanceGraphNode *, Value>> walked;
+  auto resetBelow = [&](igraph::InstanceGraphNode *node, Value parentReset) {
+    auto it = annotatedResets.find(node->getModule().getOperation());
+    return it != annotatedResets.end() ? it->second : parentReset;
+  };
 
   auto enter = [&](SmallVectorImpl<Frame> &stack,
                    igraph::InstanceGraphNode *node, const PathStep *path,
@@ -1185,14 +1190,25 @@ void InferResetsPass::buildDomains(CircuitOp circuit) {
       auto &frame = stack.back();
       if (frame.next == frame.node->end()) {
         onPath.erase(frame.node);
+        if (frame.cut) {
+          if (stack.size() > 1)
+            stack[stack.size() - 2].cut = true;
+        } else {
+          walked.insert({frame.node, frame.reset});
+        }
         stack.pop_back();
         continue;
       }
       auto *record = *frame.next;
       ++frame.next;
       auto *child = record->getTarget();
-      if (!isa<FModuleOp>(child->getModule().getOperation()) ||
-          onPath.contains(child) || !entered.insert({child, frame.reset}).second)
+      if (!isa<FModuleOp>(child->getModule().getOperation()))
+        continue;
+      if (onPath.contains(child)) {
+        frame.cut = true;
+        continue;
+      }
+      if (walked.contains({child, resetBelow(child, frame.reset)}))
         continue;
       pathSteps.push_back({frame.path, record->getInstance()});
       Value reset = frame.reset;
