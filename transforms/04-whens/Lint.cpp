@@ -77,7 +77,7 @@ static ConstantOp getConstantWithValue(Value value, uint64_t expected) {
   auto constant = value.getDefiningOp<ConstantOp>();
   if (!constant)
     return {};
-  const APInt &bits = constant.getValue();
+  APInt bits = constant.getValue();
   if (bits.getActiveBits() > 64 || bits.getZExtValue() != expected)
     return {};
   return constant;
