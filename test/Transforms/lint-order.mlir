@@ -30,3 +30,11 @@
 //
 // COUNT200: {{^200$}}
 // COUNT400: {{^400$}}
+//
+// A hierarchy 20,000 instances deep, under a small stack: the dereference at
+// its bottom is in the design and is the one thing reported.
+// RUN: python3 %S/lint-scale.py 20000 --chain > %t.chain.mlir
+// RUN: ulimit -s 2048 && not norvex-opt %t.chain.mlir --mlir-disable-threading --mlir-print-op-on-diagnostic=false \
+// RUN:   --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lint))' -o /dev/null 2>&1 \
+// RUN:   | FileCheck %s --check-prefix=CHAIN --implicit-check-not=error:
+// CHAIN: C20000.fir:1:1: error: 'firrtl.xmr.deref' op is in the design. (Did you forget to put it under a layer?)

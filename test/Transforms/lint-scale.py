@@ -13,6 +13,9 @@ Usage: lint-scale.py N            the circuit
        lint-scale.py N --checks   FileCheck lines for the diagnostics, in the
                                   order they must come out (module order,
                                   then op order)
+       lint-scale.py N --chain    a chain instead: the DUT Top instantiates
+                                  C1, each Ci instantiates C(i+1), and only
+                                  the last, CN, holds a dereference
 """
 
 import sys
@@ -91,7 +94,29 @@ def checks(n):
     return out[:1] + [line.replace("CHECK:", "CHECK-NEXT:", 1) for line in out[1:]]
 
 
+def chain(n):
+    out = ['firrtl.circuit "Top" {',
+           "  hw.hierpath private @path [@Top::@w]",
+           f"  firrtl.module @Top() attributes {{annotations = [{DUT}]}} {{",
+           '    %w = firrtl.wire "w" sym @w : !firrtl.UInt<1>',
+           '    firrtl.instance "c" @C1()',
+           "  }"]
+    for i in range(1, n):
+        out += [f"  firrtl.module private @C{i}() {{",
+                f'    firrtl.instance "c" @C{i + 1}()',
+                "  }"]
+    out += [f'  firrtl.module private @C{n}() {{',
+            f'    %0 = firrtl.xmr.deref @path : !firrtl.UInt<1> loc("C{n}.fir":1:1)',
+            '    %n = firrtl.node "n" %0 : !firrtl.UInt<1>',
+            "  }",
+            "}"]
+    return out
+
+
 if __name__ == "__main__":
     count = int(sys.argv[1])
+    if "--chain" in sys.argv[2:]:
+        print("\n".join(chain(count)))
+        sys.exit(0)
     lines = checks(count) if "--checks" in sys.argv[2:] else circuit(count)
     print("\n".join(lines))

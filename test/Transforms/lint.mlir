@@ -22,7 +22,8 @@ firrtl.circuit "Asserts" {
     %r = firrtl.asUInt %reset : (!firrtl.Reset) -> !firrtl.UInt<1>
     // expected-error @+1 {{'firrtl.assert' op is guaranteed to fail simulation, as the predicate is a reset signal}}
     firrtl.assert %clock, %r, %c1, "abstract" : !firrtl.Clock, !firrtl.UInt<1>, !firrtl.UInt<1>
-    // The intrinsic is checked through its property; any enable is ignored.
+    // The intrinsic is checked through its property, with or without an
+    // enable.
     // expected-error @+1 {{'firrtl.int.verif.assert' op is guaranteed to fail simulation, as the predicate is constant false}}
     firrtl.int.verif.assert %c0 : !firrtl.UInt<1>
     // expected-error @+1 {{'firrtl.int.verif.assert' op is guaranteed to fail simulation, as the predicate is constant false}}
