@@ -127,4 +127,21 @@ def CheckRecursiveInstantiation
   }];
 }
 
+def Lint : Pass<"firrtl-lint", "firrtl::CircuitOp"> {
+  let summary = "An analysis pass to detect static simulation failures.";
+  let description = [{
+    Reports, without changing the circuit, assertions that must fail as soon
+    as simulation runs (an always-enabled assertion of a constant false or of
+    a reset) and cross-module dereferences left in the design outside any
+    layer. Every module is linted, in parallel, and every violation is
+    reported.
+  }];
+  let options = [
+    Option<"lintStaticAsserts", "lint-static-asserts", "bool", "true",
+           "enable linting of static assertions">,
+    Option<"lintXmrsInDesign", "lint-xmrs-in-design", "bool", "true",
+           "enable linting of XMRs that exist in the design">,
+  ];
+}
+
 #endif
