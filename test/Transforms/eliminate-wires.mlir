@@ -35,22 +35,26 @@ firrtl.circuit "Single" {
 // -----
 
 // Connected twice, never, or read before the only connect: kept (two
-// complex, one not dominating).
+// complex, one not dominating). The modules run in parallel unless threading
+// is disabled; the counts are the same.
 // CHECK-LABEL: firrtl.module @Kept(
 // CHECK-NEXT:    %twice = firrtl.wire "twice"
 // CHECK-NEXT:    %never = firrtl.wire "never"
+// CHECK-NEXT:    firrtl.connect %twice, %a
+// CHECK-NEXT:    firrtl.connect %twice, %a
+// CHECK-LABEL: firrtl.module private @Early(
 // CHECK-NEXT:    %early = firrtl.wire "early"
-// CHECK-NEXT:    firrtl.connect %twice, %a
-// CHECK-NEXT:    firrtl.connect %twice, %a
 // CHECK-NEXT:    firrtl.matchingconnect %o, %early
 // CHECK-NEXT:    firrtl.matchingconnect %early, %a
 firrtl.circuit "Kept" {
-  firrtl.module @Kept(input %a: !firrtl.UInt<4>, output %o: !firrtl.UInt<4>) {
+  firrtl.module @Kept(input %a: !firrtl.UInt<4>) {
     %twice = firrtl.wire "twice" : !firrtl.UInt<4>
     %never = firrtl.wire "never" : !firrtl.UInt<4>
+    firrtl.connect %twice, %a : !firrtl.UInt<4>, !firrtl.UInt<4>
+    firrtl.connect %twice, %a : !firrtl.UInt<4>, !firrtl.UInt<4>
+  }
+  firrtl.module private @Early(input %a: !firrtl.UInt<4>, output %o: !firrtl.UInt<4>) {
     %early = firrtl.wire "early" : !firrtl.UInt<4>
-    firrtl.connect %twice, %a : !firrtl.UInt<4>, !firrtl.UInt<4>
-    firrtl.connect %twice, %a : !firrtl.UInt<4>, !firrtl.UInt<4>
     firrtl.matchingconnect %o, %early : !firrtl.UInt<4>
     firrtl.matchingconnect %early, %a : !firrtl.UInt<4>
   }

@@ -184,3 +184,21 @@ firrtl.circuit "FieldWrites" {
     firrtl.matchingconnect %s_0_a, %c : !firrtl.UInt<2>
   }
 }
+
+// -----
+
+// A constant of another width than the register (a connect may extend it)
+// cannot replace the register at its readers: untouched.
+// CHECK-LABEL: firrtl.module @Narrow(
+// CHECK-NEXT:    %r = firrtl.reg "r"
+// CHECK-NEXT:    %[[C:.+]] = firrtl.constant 0 : !firrtl.UInt<1>
+// CHECK-NEXT:    firrtl.connect %r, %[[C]] : !firrtl.UInt<8>, !firrtl.UInt<1>
+// CHECK-NEXT:    firrtl.matchingconnect %o, %r
+firrtl.circuit "Narrow" {
+  firrtl.module @Narrow(input %clk: !firrtl.Clock, output %o: !firrtl.UInt<8>) {
+    %r = firrtl.reg "r" clock %clk : !firrtl.UInt<8>
+    %c = firrtl.constant 0 : !firrtl.UInt<1>
+    firrtl.connect %r, %c : !firrtl.UInt<8>, !firrtl.UInt<1>
+    firrtl.matchingconnect %o, %r : !firrtl.UInt<8>
+  }
+}

@@ -10,6 +10,8 @@
 // carries annotations, has no whole-value connect or several, or is also
 // written through a sub-field or sub-index: such a field connect is a second
 // write, and after the rewrite it would drive a constant or an invalid value.
+// A register fed by a constant of another type (a narrower one, as a connect
+// allows) is left alone too: its readers expect the register's type.
 //
 //===----------------------------------------------------------------------===//
 
@@ -109,6 +111,11 @@ void RegisterOptimizer::handleReg(RegOp reg) {
   }
 
   if (!isConstant(source))
+    return;
+  // A connect may drive the register from a constant of another width (or
+  // of a const type); that constant cannot stand in for the register at its
+  // readers, so the register stays.
+  if (source.getType() != result.getType())
     return;
 
   if (auto constant = source.getDefiningOp<ConstantOp>()) {
