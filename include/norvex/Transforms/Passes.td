@@ -144,4 +144,57 @@ def Lint : Pass<"firrtl-lint", "firrtl::CircuitOp"> {
   ];
 }
 
+//===----------------------------------------------------------------------===//
+// Clean-up after when expansion
+//===----------------------------------------------------------------------===//
+
+def EliminateWires : Pass<"firrtl-eliminate-wires", "firrtl::FModuleOp"> {
+  let summary = "Eliminate Unneeded Wires";
+  let description = [{
+    Replaces every wire of the module body that is written exactly once, by
+    a whole-value connect that comes before every other use of the wire,
+    with a node of the connected value. The node takes over the wire's name,
+    name kind, annotations, inner symbol, forceability and SystemVerilog
+    attributes.
+  }];
+  let statistics = [
+    Statistic<"numErasedWires", "num-erased-wires", "Number of wires erased">,
+    Statistic<"numComplexWires", "num-complex-wires",
+              "Number of wires not erased due to complex writes">,
+    Statistic<"numNotDominatingWires", "num-not-dominating-wires",
+              "Number of wires not erased due to dominance issues">,
+    Statistic<"numNotPassiveWires", "num-not-passive-wires",
+              "Number of wires not erased due to type issues">,
+  ];
+}
+
+def MergeConnections
+    : Pass<"firrtl-merge-connections", "firrtl::FModuleOp"> {
+  let summary = "Merge field-level connections into full bundle connections";
+  let description = [{
+    Turns a set of element connects that together drive every element of an
+    aggregate, once each, into one connect of the whole aggregate: from the
+    source aggregate when every element is copied from the same position of
+    one aggregate of the same type, or from a bundle or vector built of the
+    element sources when they are all constant (or when aggressive merging
+    is asked for). Sub-element accesses, casts and constants left without
+    users are erased afterwards.
+  }];
+  let options = [
+    Option<"enableAggressiveMerging", "aggressive-merging", "bool", "false",
+           "Merge connections even when source values won't be simplified.">,
+  ];
+}
+
+def RegisterOptimizer
+    : Pass<"firrtl-register-optimizer", "firrtl::FModuleOp"> {
+  let summary = "Optimizer Registers";
+  let description = [{
+    Removes the registers of the module body whose value never changes: one
+    whose only connect feeds it back to itself, drives it from a constant,
+    or (with a constant reset value) from its reset value. Its readers read
+    the value it always holds instead.
+  }];
+}
+
 #endif
