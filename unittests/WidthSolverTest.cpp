@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "norvex/Transforms/Passes.h"
 #include "llvm/Support/raw_ostream.h"
+#include <functional>
 #include <random>
 #include <string>
 
@@ -354,6 +355,104 @@ TEST_F(WidthSolverTest, CycleCheckAgreesWithPlainRecursion) {
       ASSERT_EQ(a.unsatisfiable, b.unsatisfiable) << "round " << round;
     }
   }
+}
+
+/// The notes of the cycle check: with shared bounds it must attach the same
+/// notes, in the same order, as the plain recursion, on random systems whose
+/// nodes carry origin locations.
+TEST_F(WidthSolverTest, CycleCheckNotesAgreeWithPlainRecursion) {
+  auto notesOf = [](InFlightDiagnostic &diag) {
+    std::vector<std::string> notes;
+    for (auto &note : diag.getUnderlyingDiagnostic()->getNotes()) {
+      std::string text;
+      llvm::raw_string_ostream os(text);
+      os << note.getLocation() << ": " << note.str();
+      notes.push_back(text);
+    }
+    return notes;
+  };
+  std::mt19937 rng(777);
+  unsigned compared = 0;
+  for (int round = 0; round < 300; ++round) {
+    unsigned seed = rng();
+    auto build = [&](ConstraintSolver &s) {
+      std::mt19937 local(seed);
+      auto choose = [&](int n) { return int(local() % unsigned(n)); };
+      auto place = [&] {
+        s.setContext(FieldRef(wires[0], 0));
+        s.setContextLocation(
+            FileLineColLoc::get(&ctx, "n", unsigned(choose(50)), 1));
+      };
+      std::vector<VarExpr *> vs;
+      for (int i = 0; i < 6; ++i) {
+        place();
+        vs.push_back(s.newVar());
+      }
+      std::function<Expr *(int)> expr = [&](int depth) -> Expr * {
+        int kind = depth > 2 ? choose(2) : choose(7);
+        place();
+        switch (kind) {
+        case 0:
+          return vs[choose(int(vs.size()))];
+        case 1:
+          return s.known(choose(9) - 3);
+        case 2: {
+          auto *l = expr(depth + 1);
+          auto *r = expr(depth + 1);
+          place();
+          return s.add(l, r);
+        }
+        case 3: {
+          auto *l = expr(depth + 1);
+          auto *r = expr(depth + 1);
+          place();
+          return s.max(l, r);
+        }
+        case 4: {
+          auto *l = expr(depth + 1);
+          auto *r = expr(depth + 1);
+          place();
+          return s.min(l, r);
+        }
+        case 5: {
+          auto *o = expr(depth + 1);
+          place();
+          return s.powerOfTwo(o);
+        }
+        default:
+          return choose(3) ? s.add(expr(depth + 1), s.known(choose(3) - 1))
+                           : static_cast<Expr *>(s.newInherited());
+        }
+      };
+      for (auto *v : vs)
+        for (int k = choose(3); k > 0; --k) {
+          auto *e = expr(0);
+          place();
+          s.requireAtLeast(v, e);
+        }
+      return vs;
+    };
+    ConstraintSolver shared, plain;
+    auto sharedVars = build(shared);
+    auto plainVars = build(plain);
+    (void)shared.solveAll(); // analyses the bound graph
+    for (size_t i = 0; i < sharedVars.size(); ++i) {
+      if (!plainVars[i]->atLeast)
+        continue;
+      auto diagA = emitError(UnknownLoc::get(&ctx));
+      auto diagB = emitError(UnknownLoc::get(&ctx));
+      llvm::DenseSet<Expr *> seenA{sharedVars[i]}, seenB{plainVars[i]};
+      shared.checkCycles(sharedVars[i], sharedVars[i]->atLeast, seenA, &diagA);
+      plain.checkCycles(plainVars[i], plainVars[i]->atLeast, seenB, &diagB);
+      auto a = notesOf(diagA), b = notesOf(diagB);
+      diagA.abandon();
+      diagB.abandon();
+      ASSERT_EQ(a, b) << "round " << round << ", variable " << i;
+      compared += !b.empty();
+    }
+  }
+  // The random systems do produce notes.
+  EXPECT_GT(compared, 50u);
 }
 
 } // namespace
