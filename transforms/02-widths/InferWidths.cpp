@@ -1123,6 +1123,7 @@ struct InferWidthsPass : impl::InferWidthsBase<InferWidthsPass> {
   void runOnOperation() override;
 };
 
+
 void InferWidthsPass::runOnOperation() {
   auto circuit = getOperation();
   ConstraintSolver solver;
@@ -1141,7 +1142,9 @@ void InferWidthsPass::runOnOperation() {
   // parallel rewrite only reads; every width must fit a type.
   bool tooWide = false;
   llvm::DenseSet<Expr *> reported;
-  for (auto ref : mapping.getLeafOrder()) {
+  bool anyTooWide = solver.solveAllRemaining() > kMaxWidth;
+  for (auto ref : anyTooWide ? mapping.getLeafOrder()
+                             : llvm::ArrayRef<FieldRef>()) {
     auto *expr = mapping.lookupExpr(ref);
     if (!solver.solveRemaining(expr) || expr->width <= kMaxWidth)
       continue;

@@ -810,3 +810,53 @@ bool ConstraintSolver::solveRemaining(Expr *e) {
   }
   return e->solved;
 }
+
+int64_t ConstraintSolver::solveAllRemaining() {
+  // The operands of an interned node are created before it, so in creation
+  // order they are solved first and each node is one step; anything else
+  // (never the case after a successful solve) is evaluated in full.
+  int64_t widest = 0;
+  for (auto *e : nodes) {
+    if (!e->solved) {
+      auto known = [](Expr *x) { return x->solved; };
+      switch (e->kind) {
+      case Expr::Kind::Id: {
+        auto *operand = llvm::cast<IdExpr>(e)->operand;
+        if (known(operand)) {
+          e->width = operand->width;
+          e->solved = true;
+        }
+        break;
+      }
+      case Expr::Kind::PowerOfTwo: {
+        auto *operand = llvm::cast<UnaryExpr>(e)->operand;
+        if (known(operand)) {
+          e->width = powerOfTwoWidth(operand->width);
+          e->solved = true;
+        }
+        break;
+      }
+      case Expr::Kind::Add:
+      case Expr::Kind::Max:
+      case Expr::Kind::Min: {
+        auto *binary = llvm::cast<BinaryExpr>(e);
+        if (known(binary->left) && known(binary->right)) {
+          int64_t a = binary->left->width, b = binary->right->width;
+          e->width = e->kind == Expr::Kind::Add   ? addWidths(a, b)
+                     : e->kind == Expr::Kind::Max ? std::max(a, b)
+                                                  : std::min(a, b);
+          e->solved = true;
+        }
+        break;
+      }
+      default:
+        break;
+      }
+      if (!e->solved)
+        solveRemaining(e);
+    }
+    if (e->solved)
+      widest = std::max(widest, e->width);
+  }
+  return widest;
+}

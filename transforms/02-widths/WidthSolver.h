@@ -189,6 +189,9 @@ public:
   /// Evaluate a node that no variable's evaluation reached (after a
   /// successful `solveAll`); returns whether it is now solved.
   bool solveRemaining(Expr *e);
+  /// Evaluate every node that is not solved yet (after a successful
+  /// `solveAll`), in creation order; returns the largest solved width.
+  int64_t solveAllRemaining();
 
   /// Report, as an "uninferred width:" error at the value of `ref`, that the
   /// width of `e` exceeds what a type can carry.
@@ -205,6 +208,7 @@ private:
   template <typename T, typename... Args> T *alloc(Args &&...args) {
     T *node = new (allocator.Allocate<T>()) T(std::forward<Args>(args)...);
     node->id = uint32_t(numNodes++);
+    nodes.push_back(node);
     refHead.push_back(kNoEntry);
     locHead.push_back(kNoEntry);
     return node;
@@ -228,6 +232,8 @@ private:
 
   llvm::BumpPtrAllocator allocator;
   size_t numNodes = 0;
+  /// All nodes, indexed by their id.
+  std::vector<Expr *> nodes;
   llvm::DenseMap<int64_t, KnownExpr *> knownNodes;
   /// Interned unary nodes, indexed by the id of their operand.
   std::vector<IdExpr *> idNodes;
