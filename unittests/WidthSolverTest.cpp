@@ -298,6 +298,73 @@ TEST_F(WidthSolverTest, LongChainsAndSharedBoundsStayFast) {
   EXPECT_EQ(top->width, 1);
 }
 
+TEST_F(WidthSolverTest, DeepCyclesAreCheckedWithoutRecursion) {
+  // A ring of 100000 variables, each at least the previous one, the first
+  // also at least 5: one cycle, far deeper than the call stack allows a
+  // recursive walk, that every variable of it lies on.
+  {
+    ConstraintSolver s;
+    at(s, 0);
+    std::vector<VarExpr *> ring;
+    for (int i = 0; i < 100000; ++i)
+      ring.push_back(s.newVar());
+    for (size_t i = 1; i < ring.size(); ++i)
+      s.requireAtLeast(ring[i], ring[i - 1]);
+    s.requireAtLeast(ring[0], s.max(ring.back(), s.known(5)));
+    ASSERT_TRUE(succeeded(s.solveAll()));
+    EXPECT_EQ(ring[0]->width, 5);
+    EXPECT_EQ(ring.back()->width, 5);
+    EXPECT_TRUE(diags.empty());
+  }
+  // The same ring with an invalid value entering it: every variable fails,
+  // in creation order.
+  {
+    ConstraintSolver s;
+    std::vector<VarExpr *> ring;
+    for (unsigned i = 0; i < 3; ++i)
+      ring.push_back(var(s, i));
+    at(s, 3);
+    for (size_t i = 1; i < ring.size(); ++i)
+      s.requireAtLeast(ring[i], ring[i - 1]);
+    s.requireAtLeast(ring[0], s.max(ring.back(), s.newInherited()));
+    diags.clear();
+    ASSERT_TRUE(failed(s.solveAll()));
+    std::vector<std::string> errors;
+    for (auto &d : diags)
+      if (d.rfind("error: ", 0) == 0)
+        errors.push_back(d);
+    EXPECT_EQ(errors, std::vector<std::string>(
+                          3, "error: 'firrtl.wire' op is constrained to be "
+                             "wider than itself"));
+  }
+  // An unsatisfiable bound 100000 sums deep, checked with notes by the
+  // plain walk: the notes come innermost first.
+  {
+    ConstraintSolver s;
+    at(s, 0);
+    auto *v = s.newVar();
+    Expr *e = s.add(v, s.known(1));
+    s.setContextLocation(std::nullopt);
+    for (int i = 0; i < 100000; ++i) {
+      if (i == 99999)
+        at(s, 1);
+      e = s.add(e, s.known(0));
+    }
+    auto diag = emitError(UnknownLoc::get(&ctx));
+    llvm::DenseSet<Expr *> seen{v};
+    auto bound = s.checkCycles(v, e, seen, &diag);
+    EXPECT_EQ(bound.selfFactor, 1);
+    EXPECT_EQ(bound.selfOffset, 1);
+    std::vector<std::string> notes;
+    for (auto &note : diag.getUnderlyingDiagnostic()->getNotes())
+      notes.push_back(locName(note.getLocation()) + ": " + note.str());
+    diag.abandon();
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "w0: constrained width W >= W+1 here:",
+                         "w1: constrained width W >= W+1 here:"}));
+  }
+}
+
 /// The shared bounds of the cycle check against the plain recursion, on
 /// random systems with cycles, invalid values and powers of two.
 TEST_F(WidthSolverTest, CycleCheckAgreesWithPlainRecursion) {
@@ -435,7 +502,22 @@ TEST_F(WidthSolverTest, CycleCheckNotesAgreeWithPlainRecursion) {
     ConstraintSolver shared, plain;
     auto sharedVars = build(shared);
     auto plainVars = build(plain);
+    diags.clear();
     (void)shared.solveAll(); // analyses the bound graph
+    // The solve rejects exactly the variables the plain walk rejects (each
+    // variable has one origin, so one error each), also those of cycles it
+    // settles without walking them.
+    size_t rejected = 0, plainRejected = 0;
+    for (auto &d : diags)
+      rejected += d.find("wider than itself") != std::string::npos;
+    for (auto *v : plainVars) {
+      if (!v->atLeast)
+        continue;
+      llvm::DenseSet<Expr *> seen{v};
+      plainRejected +=
+          !plain.checkCycles(v, v->atLeast, seen, nullptr).isSatisfiable();
+    }
+    ASSERT_EQ(rejected, plainRejected) << "round " << round;
     for (size_t i = 0; i < sharedVars.size(); ++i) {
       if (!plainVars[i]->atLeast)
         continue;
