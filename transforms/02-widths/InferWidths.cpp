@@ -60,49 +60,85 @@ bool hasUninferredWidth(mlir::Type type) {
   return false;
 }
 
-/// Notes naming every leaf of unknown width inside an aggregate port.
+/// Notes naming every leaf of unknown width inside an aggregate port, in
+/// element order (walked on an explicit stack, whatever the nesting depth).
 void diagnoseUninferredType(mlir::InFlightDiagnostic &diag, mlir::Type type,
                             const llvm::Twine &name) {
-  auto base = llvm::dyn_cast<FIRRTLBaseType>(type);
-  if (!base || !base.getRecursiveTypeProperties().hasUninferredWidth)
-    return;
-  if (base.isGround()) {
-    diag.attachNote() << "Field: \"" << name.str() << "\"";
-    return;
+  llvm::SmallVector<std::pair<mlir::Type, std::string>, 4> work;
+  work.push_back({type, name.str()});
+  while (!work.empty()) {
+    auto [current, path] = work.pop_back_val();
+    auto base = llvm::dyn_cast<FIRRTLBaseType>(current);
+    if (!base || !base.getRecursiveTypeProperties().hasUninferredWidth)
+      continue;
+    if (base.isGround()) {
+      diag.attachNote() << "Field: \"" << path << "\"";
+      continue;
+    }
+    if (auto vector = type_dyn_cast<FVectorType>(base)) {
+      work.push_back({vector.getElementType(), path + "[]"});
+      continue;
+    }
+    if (auto bundle = type_dyn_cast<BundleType>(base))
+      for (auto &element : llvm::reverse(bundle.getElements()))
+        work.push_back(
+            {element.type, path + "." + element.name.getValue().str()});
   }
-  if (auto vector = type_dyn_cast<FVectorType>(base)) {
-    diagnoseUninferredType(diag, vector.getElementType(), name + "[]");
-    return;
-  }
-  if (auto bundle = type_dyn_cast<BundleType>(base))
-    for (auto &element : bundle.getElements())
-      diagnoseUninferredType(diag, element.type,
-                             name + "." + element.name.getValue());
 }
 
 /// Walks the leaves of a hardware type with the field-ID counter of width
 /// inference: all elements of a vector share the field IDs of element 0.
 /// `leaf(fieldID, type, flipped)` is called for every ground or enum leaf.
+/// The walk keeps its own stack, so types of any nesting depth are walked.
 template <typename LeafFn>
-void walkInferenceLeaves(FIRRTLBaseType type, uint64_t &counter, bool flipped,
+void walkInferenceLeaves(FIRRTLBaseType root, uint64_t &counter, bool flipped,
                          LeafFn &&leaf) {
-  if (auto bundle = type_dyn_cast<BundleType>(type)) {
+  struct Level {
+    FIRRTLBaseType type;
+    bool flipped;
+    size_t next;
+    uint64_t start;
+  };
+  llvm::SmallVector<Level, 4> stack;
+  auto enter = [&](FIRRTLBaseType type, bool isFlipped) {
+    if (type_isa<BundleType>(type)) {
+      stack.push_back({type, isFlipped, 0, counter});
+      ++counter;
+      return;
+    }
+    if (auto vector = type_dyn_cast<FVectorType>(type)) {
+      uint64_t start = counter;
+      ++counter;
+      if (vector.getNumElements() > 0)
+        stack.push_back({type, isFlipped, 0, start});
+      else
+        counter = start + vector.getMaxFieldID() + 1;
+      return;
+    }
+    leaf(counter, type, isFlipped);
     ++counter;
-    for (auto &element : bundle.getElements())
-      walkInferenceLeaves(element.type, counter, flipped ^ element.isFlip,
-                          leaf);
-    return;
+  };
+  enter(root, flipped);
+  while (!stack.empty()) {
+    Level &top = stack.back();
+    if (auto bundle = type_dyn_cast<BundleType>(top.type)) {
+      if (top.next == bundle.getNumElements()) {
+        stack.pop_back();
+        continue;
+      }
+      auto element = bundle.getElement(top.next++);
+      enter(element.type, top.flipped ^ element.isFlip);
+      continue;
+    }
+    auto vector = type_cast<FVectorType>(top.type);
+    if (top.next == 0) {
+      top.next = 1;
+      enter(vector.getElementType(), top.flipped);
+      continue;
+    }
+    counter = top.start + vector.getMaxFieldID() + 1;
+    stack.pop_back();
   }
-  if (auto vector = type_dyn_cast<FVectorType>(type)) {
-    uint64_t start = counter;
-    ++counter;
-    if (vector.getNumElements() > 0)
-      walkInferenceLeaves(vector.getElementType(), counter, flipped, leaf);
-    counter = start + vector.getMaxFieldID() + 1;
-    return;
-  }
-  leaf(counter, type, flipped);
-  ++counter;
 }
 
 template <typename LeafFn> void walkInferenceLeaves(mlir::Type type, LeafFn &&leaf) {
@@ -916,56 +952,103 @@ LogicalResult InferenceTypeUpdate::updateModule(FModuleOp module) {
 }
 
 FIRRTLBaseType InferenceTypeUpdate::rebuild(mlir::Value value,
-                                            FIRRTLBaseType type,
+                                            FIRRTLBaseType root,
                                             uint64_t &counter) {
-  auto *context = type.getContext();
-  if (auto bundle = type_dyn_cast<BundleType>(type)) {
-    ++counter;
-    llvm::SmallVector<BundleElement> elements;
-    for (auto &element : bundle.getElements()) {
-      auto rebuilt = rebuild(value, element.type, counter);
-      if (!rebuilt)
-        return {};
-      elements.emplace_back(element.name, element.isFlip, rebuilt);
-    }
-    return BundleType::get(context, elements, bundle.isConst());
-  }
-  if (auto vector = type_dyn_cast<FVectorType>(type)) {
-    uint64_t start = counter;
-    ++counter;
-    if (vector.getNumElements() == 0)
+  auto *context = root.getContext();
+  // The rebuilt leaf type, or null after reporting a leaf without a width.
+  auto rebuildLeaf = [&](FIRRTLBaseType type) -> FIRRTLBaseType {
+    int32_t sentinel = type.getBitWidthOrSentinel();
+    if (sentinel >= 0) {
+      ++counter;
       return type;
-    auto element = rebuild(value, vector.getElementType(), counter);
-    if (!element)
+    }
+    if (sentinel < -1)
       return {};
-    counter = start + vector.getMaxFieldID() + 1;
-    return FVectorType::get(element, vector.getNumElements(),
-                            vector.isConst());
-  }
-  int32_t sentinel = type.getBitWidthOrSentinel();
-  if (sentinel >= 0) {
+    auto *expr = mapping.lookupExpr(FieldRef(value, counter));
     ++counter;
+    if (!expr || !expr->solved) {
+      mlir::emitError(value.getLoc(), "width should have been inferred");
+      return {};
+    }
+    // Widths beyond a type's range were rejected before the rewrite; a
+    // negative one only stands for an operation whose own type is invalid.
+    int32_t width = int32_t(std::max<int64_t>(0, expr->width));
+    if (auto uint = type_dyn_cast<UIntType>(type))
+      return UIntType::get(context, width, uint.isConst());
+    if (auto sint = type_dyn_cast<SIntType>(type))
+      return SIntType::get(context, width, sint.isConst());
+    if (auto analog = type_dyn_cast<AnalogType>(type))
+      return AnalogType::get(context, width, analog.isConst());
     return type;
-  }
-  if (sentinel < -1)
-    return {};
+  };
 
-  auto *expr = mapping.lookupExpr(FieldRef(value, counter));
-  ++counter;
-  if (!expr || !expr->solved) {
-    mlir::emitError(value.getLoc(), "width should have been inferred");
+  // Aggregates are rebuilt on an explicit stack, one level per frame; the
+  // rebuilt children of the open levels are collected on `done`.
+  struct Level {
+    FIRRTLBaseType type;
+    size_t next;
+    uint64_t start;
+  };
+  llvm::SmallVector<Level, 4> stack;
+  llvm::SmallVector<FIRRTLBaseType, 8> done;
+  // Returns false when the walk must stop with a null result.
+  auto enter = [&](FIRRTLBaseType type) -> bool {
+    if (type_isa<BundleType>(type)) {
+      stack.push_back({type, 0, counter});
+      ++counter;
+      return true;
+    }
+    if (auto vector = type_dyn_cast<FVectorType>(type)) {
+      uint64_t start = counter;
+      ++counter;
+      if (vector.getNumElements() == 0) {
+        done.push_back(type);
+        return true;
+      }
+      stack.push_back({type, 0, start});
+      return true;
+    }
+    auto leaf = rebuildLeaf(type);
+    if (!leaf)
+      return false;
+    done.push_back(leaf);
+    return true;
+  };
+  if (!enter(root))
     return {};
+  while (!stack.empty()) {
+    Level &top = stack.back();
+    if (auto bundle = type_dyn_cast<BundleType>(top.type)) {
+      if (top.next < bundle.getNumElements()) {
+        auto type = bundle.getElementType(top.next++);
+        if (!enter(type))
+          return {};
+        continue;
+      }
+      size_t count = bundle.getNumElements();
+      llvm::SmallVector<BundleElement> elements;
+      auto children = llvm::ArrayRef(done).take_back(count);
+      for (auto [element, type] : llvm::zip(bundle.getElements(), children))
+        elements.emplace_back(element.name, element.isFlip, type);
+      done.resize(done.size() - count);
+      done.push_back(BundleType::get(context, elements, bundle.isConst()));
+      stack.pop_back();
+      continue;
+    }
+    auto vector = type_cast<FVectorType>(top.type);
+    if (top.next == 0) {
+      top.next = 1;
+      if (!enter(vector.getElementType()))
+        return {};
+      continue;
+    }
+    counter = top.start + vector.getMaxFieldID() + 1;
+    auto element = done.pop_back_val();
+    done.push_back(FVectorType::get(element, vector.getNumElements(),
+                                    vector.isConst()));
+    stack.pop_back();
   }
-  // Widths beyond a type's range were rejected before the rewrite; a
-  // negative one only stands for an operation whose own type is invalid.
-  int32_t width = int32_t(std::max<int64_t>(0, expr->width));
-  if (auto uint = type_dyn_cast<UIntType>(type))
-    return UIntType::get(context, width, uint.isConst());
-  if (auto sint = type_dyn_cast<SIntType>(type))
-    return SIntType::get(context, width, sint.isConst());
-  if (auto analog = type_dyn_cast<AnalogType>(type))
-    return AnalogType::get(context, width, analog.isConst());
-  return type;
+  return done.back();
 }
 
 /// The declared type `declared` with the widths of `inferred`, a type of the
