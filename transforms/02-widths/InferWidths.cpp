@@ -153,6 +153,17 @@ template <typename LeafFn> void walkInferenceLeaves(mlir::Type type, LeafFn &&le
 // InferenceMapping
 //===----------------------------------------------------------------------===//
 
+/// Hashes a leaf by its value's address and field: the mapping visits values
+/// in the order they were created, so neighbouring lookups land in
+/// neighbouring buckets instead of anywhere in a table of millions of leaves.
+struct LeafInfo : llvm::DenseMapInfo<FieldRef> {
+  static unsigned getHashValue(const FieldRef &ref) {
+    auto address =
+        reinterpret_cast<uintptr_t>(ref.getValue().getAsOpaquePointer());
+    return unsigned(address >> 3) + unsigned(ref.getFieldID());
+  }
+};
+
 class InferenceMapping {
 public:
   InferenceMapping(ConstraintSolver &solver, mlir::SymbolTable &symbolTable,
@@ -223,7 +234,7 @@ private:
 
   ConstraintSolver &solver;
   std::vector<WidthRequirement> widthRequirements;
-  llvm::DenseMap<FieldRef, Expr *> fieldExprs;
+  llvm::DenseMap<FieldRef, Expr *, LeafInfo> fieldExprs;
   std::vector<FieldRef> leafOrder;
   llvm::DenseSet<mlir::Operation *> fullyKnownModules;
   bool allModulesKnown = true;
