@@ -10,8 +10,10 @@ a counter register whose width settles through its feedback loop.
 With --cycle, prints instead a ring of N modules that instantiate each other
 (M0 instantiates M1, ..., the last one M0) and pass an 8-bit input around
 the ring and back out: every port width lies on one cycle of N modules.
+With --cycle --arith, each module passes its input on through an add and a
+tail that drops the carry again.
 
-Usage: infer-widths-scale.py N [--no-checks] [--cycle]"""
+Usage: infer-widths-scale.py N [--no-checks] [--cycle [--arith]]"""
 
 import sys
 
@@ -48,7 +50,7 @@ def module(i, n, lines):
     lines.append("  }")
 
 
-def cycle(n, checks):
+def cycle(n, checks, arith):
     ports = "(input in: !firrtl.UInt, output out: !firrtl.UInt)"
     lines = []
     if checks:
@@ -63,7 +65,13 @@ def cycle(n, checks):
     for i in range(n):
         lines.append(f"  firrtl.module private @M{i}(input %in: !firrtl.UInt, output %out: !firrtl.UInt) {{")
         lines.append(f'    %c.in, %c.out = firrtl.instance "c" @M{(i + 1) % n}{ports}')
-        lines.append("    firrtl.connect %c.in, %in : !firrtl.UInt, !firrtl.UInt")
+        if arith:
+            lines.append("    %one = firrtl.constant 1 : !firrtl.UInt<1>")
+            lines.append("    %s = firrtl.add %in, %one : (!firrtl.UInt, !firrtl.UInt<1>) -> !firrtl.UInt")
+            lines.append("    %t = firrtl.tail %s, 1 : (!firrtl.UInt) -> !firrtl.UInt")
+            lines.append("    firrtl.connect %c.in, %t : !firrtl.UInt, !firrtl.UInt")
+        else:
+            lines.append("    firrtl.connect %c.in, %in : !firrtl.UInt, !firrtl.UInt")
         lines.append("    firrtl.connect %out, %c.out : !firrtl.UInt, !firrtl.UInt")
         lines.append("    firrtl.connect %out, %in : !firrtl.UInt, !firrtl.UInt")
         lines.append("  }")
@@ -75,7 +83,7 @@ def main():
     n = int(sys.argv[1])
     checks = "--no-checks" not in sys.argv
     if "--cycle" in sys.argv:
-        return cycle(n, checks)
+        return cycle(n, checks, "--arith" in sys.argv)
     # Output widths, from the leaf up: the leaf adds 1 to its 8-bit input,
     # every module adds the two equal outputs of its children (one more bit)
     # and even modules drop one bit again.

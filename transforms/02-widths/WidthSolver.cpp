@@ -320,35 +320,170 @@ void ConstraintSolver::analyzeBoundGraph() {
 // every member then has the bound max(0, the floors entering the cycle). Such
 // cycles (long chains of connections through an instance cycle, say) are
 // settled here once, instead of being walked from each of their variables.
+//
+// Sums whose other operand lies outside the cycle (arithmetic on the way
+// around) are settled too when no way around the cycle can gain width:
+// `gain` bounds, for every member, the offset its bound can have over the
+// variable being checked, with every variable of the cycle as a potential
+// target (gain 0) and maxima possibly dropping a side (gain at least 0).
+// When no variable's lower bound can gain, every variable passes; the bounds
+// from outside are then the least fixed point of the floor rules, which a
+// work list reaches from 0 (the value of a variable cut off by the walk).
+// Anything else (a power of two or a sum of two members in the cycle, a
+// possible gain, an unsatisfiable bound entering a cycle with sums) is left
+// to the walk.
 void ConstraintSolver::analyzeCyclicComponent(llvm::ArrayRef<Expr *> members,
                                               unsigned scc) {
   LinearBound entering;
+  bool hasSums = false;
   llvm::SmallVector<Expr *, 2> children;
   for (auto *m : members) {
+    unsigned inside = 0;
+    children.clear();
+    getChildren(m, children);
+    for (auto *c : children) {
+      auto &info = nodeInfo[c->id];
+      if (info.scc == scc) {
+        ++inside;
+        continue;
+      }
+      NORVEX_ASSERT(info.hasBound, "operand outside the cycle has no bound");
+      entering.floor = std::max(entering.floor, info.bound.floor);
+      entering.unsatisfiable |= info.bound.unsatisfiable;
+    }
     switch (m->kind) {
     case Expr::Kind::Var:
     case Expr::Kind::Id:
     case Expr::Kind::Max:
     case Expr::Kind::Min:
       break;
+    case Expr::Kind::Add:
+      if (inside != 1)
+        return;
+      hasSums = true;
+      break;
     default:
       return;
     }
-    children.clear();
-    getChildren(m, children);
-    for (auto *c : children) {
-      auto &info = nodeInfo[c->id];
-      if (info.scc == scc)
-        continue;
-      NORVEX_ASSERT(info.hasBound, "operand outside the cycle has no bound");
-      entering.floor = std::max(entering.floor, info.bound.floor);
-      entering.unsatisfiable |= info.bound.unsatisfiable;
+  }
+
+  if (!hasSums) {
+    sccPasses[scc] = !entering.unsatisfiable;
+    for (auto *m : members) {
+      auto &info = nodeInfo[m->id];
+      info.bound = entering;
+      info.hasBound = true;
+    }
+    return;
+  }
+  if (entering.unsatisfiable)
+    return;
+
+  // Members in creation order: the operands of every node that is not a
+  // variable come before it.
+  llvm::SmallVector<Expr *, 8> order(members.begin(), members.end());
+  llvm::sort(order, [](Expr *a, Expr *b) { return a->id < b->id; });
+  llvm::DenseMap<Expr *, unsigned> local;
+  for (auto [i, m] : llvm::enumerate(order))
+    local[m] = unsigned(i);
+  auto inCycle = [&](Expr *e) { return nodeInfo[e->id].scc == scc; };
+  auto outsideFloor = [&](Expr *e) { return nodeInfo[e->id].bound.floor; };
+
+  std::vector<int64_t> gain(order.size(), 0);
+  for (auto [i, m] : llvm::enumerate(order)) {
+    switch (m->kind) {
+    case Expr::Kind::Id:
+      gain[i] = gain[local[llvm::cast<IdExpr>(m)->operand]];
+      break;
+    case Expr::Kind::Max:
+    case Expr::Kind::Min: {
+      auto *binary = llvm::cast<BinaryExpr>(m);
+      int64_t g = 0;
+      for (auto *c : {binary->left, binary->right})
+        if (inCycle(c))
+          g = std::max(g, gain[local[c]]);
+      gain[i] = g;
+      break;
+    }
+    case Expr::Kind::Add: {
+      auto *binary = llvm::cast<BinaryExpr>(m);
+      Expr *in = inCycle(binary->left) ? binary->left : binary->right;
+      Expr *out = in == binary->left ? binary->right : binary->left;
+      gain[i] = addWidths(gain[local[in]], outsideFloor(out));
+      break;
+    }
+    default:
+      break; // a variable, as a potential target
     }
   }
-  sccPasses[scc] = !entering.unsatisfiable;
-  for (auto *m : members) {
+  for (auto *m : order)
+    if (auto *var = llvm::dyn_cast<VarExpr>(m))
+      if (gain[local[var->atLeast]] > 0)
+        return;
+  sccPasses[scc] = true;
+
+  // The floors from outside: every member starts at 0 and rises until no
+  // rule raises it; members whose operand rose are evaluated again.
+  std::vector<llvm::SmallVector<unsigned, 2>> users(order.size());
+  for (auto [i, m] : llvm::enumerate(order)) {
+    children.clear();
+    getChildren(m, children);
+    for (auto *c : children)
+      if (inCycle(c))
+        users[local[c]].push_back(unsigned(i));
+  }
+  std::vector<int64_t> floor(order.size(), 0);
+  auto value = [&](Expr *e) {
+    return inCycle(e) ? floor[local[e]] : outsideFloor(e);
+  };
+  std::vector<unsigned> queue(order.size());
+  std::vector<char> queued(order.size(), 1);
+  for (unsigned i = 0; i < order.size(); ++i)
+    queue[i] = i;
+  size_t budget = 16 * order.size() + 64;
+  for (size_t head = 0; head < queue.size(); ++head) {
+    if (head >= budget)
+      return; // not settling quickly; the walk computes these bounds
+    unsigned i = queue[head];
+    queued[i] = 0;
+    Expr *m = order[i];
+    int64_t next = 0;
+    switch (m->kind) {
+    case Expr::Kind::Var:
+      next = value(llvm::cast<VarExpr>(m)->atLeast);
+      break;
+    case Expr::Kind::Id:
+      next = value(llvm::cast<IdExpr>(m)->operand);
+      break;
+    case Expr::Kind::Max:
+    case Expr::Kind::Min: {
+      auto *binary = llvm::cast<BinaryExpr>(m);
+      next = std::max<int64_t>(
+          {0, value(binary->left), value(binary->right)});
+      break;
+    }
+    case Expr::Kind::Add: {
+      auto *binary = llvm::cast<BinaryExpr>(m);
+      next = std::max<int64_t>(
+          0, addWidths(value(binary->left), value(binary->right)));
+      break;
+    }
+    default:
+      break;
+    }
+    if (next <= floor[i])
+      continue;
+    floor[i] = next;
+    for (unsigned user : users[i])
+      if (!queued[user]) {
+        queued[user] = 1;
+        queue.push_back(user);
+      }
+  }
+  for (auto [i, m] : llvm::enumerate(order)) {
     auto &info = nodeInfo[m->id];
-    info.bound = entering;
+    info.bound = LinearBound();
+    info.bound.floor = floor[i];
     info.hasBound = true;
   }
 }
