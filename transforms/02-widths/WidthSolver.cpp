@@ -266,7 +266,7 @@ void ConstraintSolver::analyzeBoundGraph() {
     scratchSeen.clear();
     checkNode(nullptr, m, scratchSeen, nullptr, 1);
     auto &info = nodeInfo[m->id];
-    bool noteFree = info.bound.isSatisfiable();
+    bool noteFree = info.getBound().isSatisfiable();
     children.clear();
     getChildren(m, children);
     for (auto *c : children) {
@@ -348,8 +348,8 @@ void ConstraintSolver::analyzeCyclicComponent(llvm::ArrayRef<Expr *> members,
         continue;
       }
       NORVEX_ASSERT(info.hasBound, "operand outside the cycle has no bound");
-      entering.floor = std::max(entering.floor, info.bound.floor);
-      entering.unsatisfiable |= info.bound.unsatisfiable;
+      entering.floor = std::max(entering.floor, info.floor);
+      entering.unsatisfiable |= info.unsatisfiable;
     }
     switch (m->kind) {
     case Expr::Kind::Var:
@@ -371,8 +371,7 @@ void ConstraintSolver::analyzeCyclicComponent(llvm::ArrayRef<Expr *> members,
     sccPasses[scc] = !entering.unsatisfiable;
     for (auto *m : members) {
       auto &info = nodeInfo[m->id];
-      info.bound = entering;
-      info.hasBound = true;
+      info.setBound(entering);
     }
     return;
   }
@@ -387,7 +386,7 @@ void ConstraintSolver::analyzeCyclicComponent(llvm::ArrayRef<Expr *> members,
   for (auto [i, m] : llvm::enumerate(order))
     local[m] = unsigned(i);
   auto inCycle = [&](Expr *e) { return nodeInfo[e->id].scc == scc; };
-  auto outsideFloor = [&](Expr *e) { return nodeInfo[e->id].bound.floor; };
+  auto outsideFloor = [&](Expr *e) { return nodeInfo[e->id].floor; };
 
   std::vector<int64_t> gain(order.size(), 0);
   for (auto [i, m] : llvm::enumerate(order)) {
@@ -482,9 +481,9 @@ void ConstraintSolver::analyzeCyclicComponent(llvm::ArrayRef<Expr *> members,
   }
   for (auto [i, m] : llvm::enumerate(order)) {
     auto &info = nodeInfo[m->id];
-    info.bound = LinearBound();
-    info.bound.floor = floor[i];
-    info.hasBound = true;
+    LinearBound bound;
+    bound.floor = floor[i];
+    info.setBound(bound);
   }
 }
 
@@ -531,9 +530,8 @@ LinearBound ConstraintSolver::checkNode(VarExpr *target, Expr *root,
     auto &frame = checkStack.back();
     Expr *e = frame.node;
     auto *info = getInfo(e);
-    if (frame.clean && info && !info->hasBound) {
-      info->bound = bound;
-      info->hasBound = true;
+    if (frame.clean && info && !info->hasBound && bound.selfFactor == 0) {
+      info->setBound(bound);
     }
     if (report && !bound.isSatisfiable()) {
       for (auto loc : getOriginLocations(e)) {
@@ -569,7 +567,7 @@ LinearBound ConstraintSolver::checkNode(VarExpr *target, Expr *root,
         if (info->hasBound && frame.clean &&
             (!report || (!info->cyclic && info->noteFree))) {
           checkStack.pop_back();
-          result = info->bound;
+          result = info->getBound();
           continue;
         }
       }

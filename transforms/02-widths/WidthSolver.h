@@ -18,6 +18,7 @@
 #include "mlir/IR/Block.h"
 #include "mlir/IR/Diagnostics.h"
 #include "mlir/IR/Location.h"
+#include "norvex/Support/Assert.h"
 #include "norvex/Support/FieldRef.h"
 #include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/DenseSet.h"
@@ -277,14 +278,33 @@ private:
   /// Per node of the lower-bound graph: its strongly connected component,
   /// whether the component is a cycle, and its bound when that bound is the
   /// same in every context.
+  /// A bound that holds in every context never refers to the variable being
+  /// checked, so only its floor and mark are kept.
   struct NodeInfo {
+    int64_t floor = 0;
     unsigned scc = 0;
-    bool inGraph = false;
-    bool cyclic = false;
-    bool hasBound = false;
+    bool inGraph : 1;
+    bool cyclic : 1;
+    bool hasBound : 1;
     /// No sub-expression is unsatisfiable, so no note would be attached.
-    bool noteFree = false;
-    LinearBound bound;
+    bool noteFree : 1;
+    bool unsatisfiable : 1;
+    NodeInfo()
+        : inGraph(false), cyclic(false), hasBound(false), noteFree(false),
+          unsatisfiable(false) {}
+    LinearBound getBound() const {
+      LinearBound bound;
+      bound.floor = floor;
+      bound.unsatisfiable = unsatisfiable;
+      return bound;
+    }
+    void setBound(const LinearBound &bound) {
+      NORVEX_ASSERT(bound.selfFactor == 0 && bound.selfOffset == 0,
+                    "a context-free bound refers to the checked variable");
+      floor = bound.floor;
+      unsatisfiable = bound.unsatisfiable;
+      hasBound = true;
+    }
   };
   NodeInfo *getInfo(Expr *e) {
     return e->id < nodeInfo.size() && nodeInfo[e->id].inGraph
