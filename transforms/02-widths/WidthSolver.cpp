@@ -12,7 +12,9 @@
 // lower-bound graph. The bounds of all other nodes, and of cyclic nodes
 // entered from outside their cycle, are computed once, so that shared
 // sub-expressions (a module instantiated many times, long chains of ports)
-// are not walked again for every variable.
+// are not walked again for every variable. Cycles whose outcome is the same
+// for all their variables are settled once (see analyzeCyclicComponent), and
+// every walk runs on an explicit stack.
 //
 //===----------------------------------------------------------------------===//
 

@@ -178,6 +178,7 @@ public:
 
   /// The linear bound of the requirement target >= e, attaching one note per
   /// origin location of every unsatisfiable sub-expression to `report`.
+  /// Walks without recursion, so bounds of any depth can be checked.
   LinearBound checkCycles(VarExpr *target, Expr *e,
                           llvm::DenseSet<Expr *> &seen,
                           mlir::InFlightDiagnostic *report,
