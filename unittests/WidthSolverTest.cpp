@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "norvex/Transforms/Passes.h"
 #include "llvm/Support/raw_ostream.h"
+#include <functional>
 #include <random>
 #include <string>
 
@@ -297,6 +298,73 @@ TEST_F(WidthSolverTest, LongChainsAndSharedBoundsStayFast) {
   EXPECT_EQ(top->width, 1);
 }
 
+TEST_F(WidthSolverTest, DeepCyclesAreCheckedWithoutRecursion) {
+  // A ring of 100000 variables, each at least the previous one, the first
+  // also at least 5: one cycle, far deeper than the call stack allows a
+  // recursive walk, that every variable of it lies on.
+  {
+    ConstraintSolver s;
+    at(s, 0);
+    std::vector<VarExpr *> ring;
+    for (int i = 0; i < 100000; ++i)
+      ring.push_back(s.newVar());
+    for (size_t i = 1; i < ring.size(); ++i)
+      s.requireAtLeast(ring[i], ring[i - 1]);
+    s.requireAtLeast(ring[0], s.max(ring.back(), s.known(5)));
+    ASSERT_TRUE(succeeded(s.solveAll()));
+    EXPECT_EQ(ring[0]->width, 5);
+    EXPECT_EQ(ring.back()->width, 5);
+    EXPECT_TRUE(diags.empty());
+  }
+  // The same ring with an invalid value entering it: every variable fails,
+  // in creation order.
+  {
+    ConstraintSolver s;
+    std::vector<VarExpr *> ring;
+    for (unsigned i = 0; i < 3; ++i)
+      ring.push_back(var(s, i));
+    at(s, 3);
+    for (size_t i = 1; i < ring.size(); ++i)
+      s.requireAtLeast(ring[i], ring[i - 1]);
+    s.requireAtLeast(ring[0], s.max(ring.back(), s.newInherited()));
+    diags.clear();
+    ASSERT_TRUE(failed(s.solveAll()));
+    std::vector<std::string> errors;
+    for (auto &d : diags)
+      if (d.rfind("error: ", 0) == 0)
+        errors.push_back(d);
+    EXPECT_EQ(errors, std::vector<std::string>(
+                          3, "error: 'firrtl.wire' op is constrained to be "
+                             "wider than itself"));
+  }
+  // An unsatisfiable bound 100000 sums deep, checked with notes by the
+  // plain walk: the notes come innermost first.
+  {
+    ConstraintSolver s;
+    at(s, 0);
+    auto *v = s.newVar();
+    Expr *e = s.add(v, s.known(1));
+    s.setContextLocation(std::nullopt);
+    for (int i = 0; i < 100000; ++i) {
+      if (i == 99999)
+        at(s, 1);
+      e = s.add(e, s.known(0));
+    }
+    auto diag = emitError(UnknownLoc::get(&ctx));
+    llvm::DenseSet<Expr *> seen{v};
+    auto bound = s.checkCycles(v, e, seen, &diag);
+    EXPECT_EQ(bound.selfFactor, 1);
+    EXPECT_EQ(bound.selfOffset, 1);
+    std::vector<std::string> notes;
+    for (auto &note : diag.getUnderlyingDiagnostic()->getNotes())
+      notes.push_back(locName(note.getLocation()) + ": " + note.str());
+    diag.abandon();
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "w0: constrained width W >= W+1 here:",
+                         "w1: constrained width W >= W+1 here:"}));
+  }
+}
+
 /// The shared bounds of the cycle check against the plain recursion, on
 /// random systems with cycles, invalid values and powers of two.
 TEST_F(WidthSolverTest, CycleCheckAgreesWithPlainRecursion) {
@@ -354,6 +422,119 @@ TEST_F(WidthSolverTest, CycleCheckAgreesWithPlainRecursion) {
       ASSERT_EQ(a.unsatisfiable, b.unsatisfiable) << "round " << round;
     }
   }
+}
+
+/// The notes of the cycle check: with shared bounds it must attach the same
+/// notes, in the same order, as the plain recursion, on random systems whose
+/// nodes carry origin locations.
+TEST_F(WidthSolverTest, CycleCheckNotesAgreeWithPlainRecursion) {
+  auto notesOf = [](InFlightDiagnostic &diag) {
+    std::vector<std::string> notes;
+    for (auto &note : diag.getUnderlyingDiagnostic()->getNotes()) {
+      std::string text;
+      llvm::raw_string_ostream os(text);
+      os << note.getLocation() << ": " << note.str();
+      notes.push_back(text);
+    }
+    return notes;
+  };
+  std::mt19937 rng(777);
+  unsigned compared = 0;
+  for (int round = 0; round < 300; ++round) {
+    unsigned seed = rng();
+    auto build = [&](ConstraintSolver &s) {
+      std::mt19937 local(seed);
+      auto choose = [&](int n) { return int(local() % unsigned(n)); };
+      auto place = [&] {
+        s.setContext(FieldRef(wires[0], 0));
+        s.setContextLocation(
+            FileLineColLoc::get(&ctx, "n", unsigned(choose(50)), 1));
+      };
+      std::vector<VarExpr *> vs;
+      for (int i = 0; i < 6; ++i) {
+        place();
+        vs.push_back(s.newVar());
+      }
+      std::function<Expr *(int)> expr = [&](int depth) -> Expr * {
+        int kind = depth > 2 ? choose(2) : choose(7);
+        place();
+        switch (kind) {
+        case 0:
+          return vs[choose(int(vs.size()))];
+        case 1:
+          return s.known(choose(9) - 3);
+        case 2: {
+          auto *l = expr(depth + 1);
+          auto *r = expr(depth + 1);
+          place();
+          return s.add(l, r);
+        }
+        case 3: {
+          auto *l = expr(depth + 1);
+          auto *r = expr(depth + 1);
+          place();
+          return s.max(l, r);
+        }
+        case 4: {
+          auto *l = expr(depth + 1);
+          auto *r = expr(depth + 1);
+          place();
+          return s.min(l, r);
+        }
+        case 5: {
+          auto *o = expr(depth + 1);
+          place();
+          return s.powerOfTwo(o);
+        }
+        default:
+          return choose(3) ? s.add(expr(depth + 1), s.known(choose(3) - 1))
+                           : static_cast<Expr *>(s.newInherited());
+        }
+      };
+      for (auto *v : vs)
+        for (int k = choose(3); k > 0; --k) {
+          auto *e = expr(0);
+          place();
+          s.requireAtLeast(v, e);
+        }
+      return vs;
+    };
+    ConstraintSolver shared, plain;
+    auto sharedVars = build(shared);
+    auto plainVars = build(plain);
+    diags.clear();
+    (void)shared.solveAll(); // analyses the bound graph
+    // The solve rejects exactly the variables the plain walk rejects (each
+    // variable has one origin, so one error each), also those of cycles it
+    // settles without walking them.
+    size_t rejected = 0, plainRejected = 0;
+    for (auto &d : diags)
+      rejected += d.find("wider than itself") != std::string::npos;
+    for (auto *v : plainVars) {
+      if (!v->atLeast)
+        continue;
+      llvm::DenseSet<Expr *> seen{v};
+      plainRejected +=
+          !plain.checkCycles(v, v->atLeast, seen, nullptr).isSatisfiable();
+    }
+    ASSERT_EQ(rejected, plainRejected) << "round " << round;
+    for (size_t i = 0; i < sharedVars.size(); ++i) {
+      if (!plainVars[i]->atLeast)
+        continue;
+      auto diagA = emitError(UnknownLoc::get(&ctx));
+      auto diagB = emitError(UnknownLoc::get(&ctx));
+      llvm::DenseSet<Expr *> seenA{sharedVars[i]}, seenB{plainVars[i]};
+      shared.checkCycles(sharedVars[i], sharedVars[i]->atLeast, seenA, &diagA);
+      plain.checkCycles(plainVars[i], plainVars[i]->atLeast, seenB, &diagB);
+      auto a = notesOf(diagA), b = notesOf(diagB);
+      diagA.abandon();
+      diagB.abandon();
+      ASSERT_EQ(a, b) << "round " << round << ", variable " << i;
+      compared += !b.empty();
+    }
+  }
+  // The random systems do produce notes.
+  EXPECT_GT(compared, 50u);
 }
 
 } // namespace

@@ -1,5 +1,9 @@
 // RUN: norvex-opt %s --split-input-file --verify-diagnostics \
 // RUN:   --pass-pipeline='builtin.module(firrtl.circuit(firrtl-check-recursive-instantiation))' | FileCheck %s
+// The order of the errors and notes, which the verifier does not check:
+// RUN: not norvex-opt %s --split-input-file \
+// RUN:   --pass-pipeline='builtin.module(firrtl.circuit(firrtl-check-recursive-instantiation))' 2>&1 >/dev/null \
+// RUN:   | FileCheck %s --check-prefix=ORDER
 
 // A module that instantiates itself: one error, a single note.
 firrtl.circuit "Self" {
@@ -120,4 +124,43 @@ firrtl.circuit "Missing" {
   firrtl.module @A() {
     firrtl.instance "a" @A()
   }
+}
+
+// -----
+
+// The error is at the first module of the component as the strongly connected
+// component iteration lists it (C: the module the depth-first search reached
+// last), and the notes follow the component's nodes in that order (C, B, A),
+// each node's instances in body order. The instance of Leaf, outside the
+// cycle, gets no note; nothing else is reported.
+// ORDER:      :[[# @LINE + 25]]:3: error: recursive instantiation
+// ORDER-NEXT:   firrtl.module private @CC() {
+// ORDER-NEXT:   ^
+// ORDER-NEXT: :[[# @LINE + 24]]:5: note: CC instantiates AA here
+// ORDER:      :[[# @LINE + 18]]:5: note: BB instantiates CC here
+// ORDER:      :[[# @LINE + 10]]:5: note: AA instantiates BB here
+// ORDER:      :[[# @LINE + 12]]:5: note: AA instantiates CC here
+// ORDER-NOT:  error: recursive instantiation
+// ORDER-NOT:  : note:
+firrtl.circuit "Order" {
+  firrtl.module @Order() {
+    firrtl.instance "a" @AA()
+  }
+  firrtl.module private @AA() {
+    // expected-note @below {{AA instantiates BB here}}
+    firrtl.instance "b" @BB()
+    firrtl.instance "leaf" @Leaf()
+    // expected-note @below {{AA instantiates CC here}}
+    firrtl.instance "c" @CC()
+  }
+  firrtl.module private @BB() {
+    // expected-note @below {{BB instantiates CC here}}
+    firrtl.instance "c2" @CC()
+  }
+  // expected-error @below {{recursive instantiation}}
+  firrtl.module private @CC() {
+    // expected-note @below {{CC instantiates AA here}}
+    firrtl.instance "a2" @AA()
+  }
+  firrtl.module private @Leaf() {}
 }

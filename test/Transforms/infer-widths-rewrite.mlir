@@ -1,19 +1,21 @@
-// Failures of the rewrite itself: an operation whose type can no longer be
-// inferred fails its module. Errors of several modules come in module order
-// also when the modules are rewritten in parallel; rewritten one after the
-// other, the first failing module stops the rewrite.
+// Failures of the rewrite itself fail their module. Every module is
+// rewritten, so the errors of all failing modules are reported, one per
+// module, in module order: the same diagnostics whether the modules are
+// rewritten in parallel or one after the other.
 // RUN: not norvex-opt %s --mlir-print-op-on-diagnostic=false \
-// RUN:   --pass-pipeline='builtin.module(firrtl.circuit(firrtl-infer-widths))' 2>&1 \
-// RUN:   | FileCheck %s
+// RUN:   --pass-pipeline='builtin.module(firrtl.circuit(firrtl-infer-widths))' 2>%t.par
 // RUN: not norvex-opt %s --mlir-print-op-on-diagnostic=false --mlir-disable-threading \
-// RUN:   --pass-pipeline='builtin.module(firrtl.circuit(firrtl-infer-widths))' 2>&1 \
-// RUN:   | FileCheck %s --check-prefixes=CHECK,SEQ
+// RUN:   --pass-pipeline='builtin.module(firrtl.circuit(firrtl-infer-widths))' 2>%t.seq
+// RUN: FileCheck %s < %t.seq
+// RUN: diff %t.par %t.seq
 
-// In parallel, B may or may not have been started before A failed; if it
-// was, its error follows A's.
-// CHECK-NOT: amount 4 larger
-// CHECK: rewrite.mlir:[[@LINE+14]]:{{[0-9]+}}: error: 'firrtl.tail' op amount 5 larger than the width of '!firrtl.UInt<3>'
-// SEQ-NOT: error
+// A value of unknown width that no operation gives a width (a conversion
+// cast without operands) has nothing to be rewritten from. Module B has no
+// such value; the failing modules around it all report.
+// CHECK: rewrite.mlir:[[@LINE+12]]:{{[0-9]+}}: error: width should have been inferred
+// CHECK: rewrite.mlir:[[@LINE+19]]:{{[0-9]+}}: error: width should have been inferred
+// CHECK: rewrite.mlir:[[@LINE+21]]:{{[0-9]+}}: error: width should have been inferred
+// CHECK-NOT: error
 firrtl.circuit "A" {
   firrtl.module @A(input %i: !firrtl.UInt<3>) {
     %w = firrtl.wire "w" : !firrtl.UInt
@@ -22,15 +24,17 @@ firrtl.circuit "A" {
     %a1 = firrtl.add %a0, %a0 : (!firrtl.UInt, !firrtl.UInt) -> !firrtl.UInt
     %a2 = firrtl.add %a1, %a1 : (!firrtl.UInt, !firrtl.UInt) -> !firrtl.UInt
     %a3 = firrtl.add %a2, %a2 : (!firrtl.UInt, !firrtl.UInt) -> !firrtl.UInt
-    %a4 = firrtl.add %a3, %a3 : (!firrtl.UInt, !firrtl.UInt) -> !firrtl.UInt
-    %a5 = firrtl.add %a4, %a4 : (!firrtl.UInt, !firrtl.UInt) -> !firrtl.UInt
-    %a6 = firrtl.add %a5, %a5 : (!firrtl.UInt, !firrtl.UInt) -> !firrtl.UInt
-    %a7 = firrtl.add %a6, %a6 : (!firrtl.UInt, !firrtl.UInt) -> !firrtl.UInt
-    %t = firrtl.tail %w, 5 : (!firrtl.UInt) -> !firrtl.UInt
+    %u = builtin.unrealized_conversion_cast to !firrtl.UInt
   }
   firrtl.module @B(input %i: !firrtl.UInt<2>) {
     %w = firrtl.wire "w" : !firrtl.UInt
     firrtl.connect %w, %i : !firrtl.UInt, !firrtl.UInt<2>
-    %t = firrtl.tail %w, 4 : (!firrtl.UInt) -> !firrtl.UInt
+  }
+  firrtl.module @C() {
+    %w = firrtl.wire "w" : !firrtl.UInt<2>
+    %u = builtin.unrealized_conversion_cast to !firrtl.SInt
+  }
+  firrtl.module @D(input %i: !firrtl.UInt<2>) {
+    %u = builtin.unrealized_conversion_cast to !firrtl.UInt
   }
 }

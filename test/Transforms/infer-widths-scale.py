@@ -7,7 +7,13 @@ instance paths, all sharing the port widths of their module) and adds the
 two outputs, dropping the carry in every even module. Every module also has
 a counter register whose width settles through its feedback loop.
 
-Usage: infer-widths-scale.py N [--no-checks]"""
+With --cycle, prints instead a ring of N modules that instantiate each other
+(M0 instantiates M1, ..., the last one M0) and pass an 8-bit input around
+the ring and back out: every port width lies on one cycle of N modules.
+With --cycle --arith, each module passes its input on through an add and a
+tail that drops the carry again.
+
+Usage: infer-widths-scale.py N [--no-checks] [--cycle [--arith]]"""
 
 import sys
 
@@ -44,9 +50,40 @@ def module(i, n, lines):
     lines.append("  }")
 
 
+def cycle(n, checks, arith):
+    ports = "(input in: !firrtl.UInt, output out: !firrtl.UInt)"
+    lines = []
+    if checks:
+        for i in sorted({0, 1, n // 2, n - 1}):
+            lines.append(f"// CHECK: firrtl.module private @M{i}(input %in: !firrtl.UInt<8>, output %out: !firrtl.UInt<8>)")
+    lines.append('firrtl.circuit "Top" {')
+    lines.append("  firrtl.module @Top(input %a: !firrtl.UInt<8>, output %o: !firrtl.UInt) {")
+    lines.append(f'    %c.in, %c.out = firrtl.instance "c" @M0{ports}')
+    lines.append("    firrtl.connect %c.in, %a : !firrtl.UInt, !firrtl.UInt<8>")
+    lines.append("    firrtl.connect %o, %c.out : !firrtl.UInt, !firrtl.UInt")
+    lines.append("  }")
+    for i in range(n):
+        lines.append(f"  firrtl.module private @M{i}(input %in: !firrtl.UInt, output %out: !firrtl.UInt) {{")
+        lines.append(f'    %c.in, %c.out = firrtl.instance "c" @M{(i + 1) % n}{ports}')
+        if arith:
+            lines.append("    %one = firrtl.constant 1 : !firrtl.UInt<1>")
+            lines.append("    %s = firrtl.add %in, %one : (!firrtl.UInt, !firrtl.UInt<1>) -> !firrtl.UInt")
+            lines.append("    %t = firrtl.tail %s, 1 : (!firrtl.UInt) -> !firrtl.UInt")
+            lines.append("    firrtl.connect %c.in, %t : !firrtl.UInt, !firrtl.UInt")
+        else:
+            lines.append("    firrtl.connect %c.in, %in : !firrtl.UInt, !firrtl.UInt")
+        lines.append("    firrtl.connect %out, %c.out : !firrtl.UInt, !firrtl.UInt")
+        lines.append("    firrtl.connect %out, %in : !firrtl.UInt, !firrtl.UInt")
+        lines.append("  }")
+    lines.append("}")
+    print("\n".join(lines))
+
+
 def main():
     n = int(sys.argv[1])
     checks = "--no-checks" not in sys.argv
+    if "--cycle" in sys.argv:
+        return cycle(n, checks, "--arith" in sys.argv)
     # Output widths, from the leaf up: the leaf adds 1 to its 8-bit input,
     # every module adds the two equal outputs of its children (one more bit)
     # and even modules drop one bit again.

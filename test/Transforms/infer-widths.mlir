@@ -295,3 +295,135 @@ firrtl.circuit "More" {
     firrtl.ref.define %q, %rw : !firrtl.RWProbe<UInt>, !firrtl.RWProbe<UInt>
   }
 }
+
+// -----
+
+// A bundle and a vector of known widths inside a bundle with an unknown
+// field take up their whole field range, so the unknown field after them is
+// found and rewritten.
+// CHECK-LABEL: firrtl.circuit "Nested"
+// CHECK: %w = firrtl.wire "w" : !firrtl.Bundle<a: Bundle<x: UInt<1>, y: UInt<2>>, v: Vec<2, UInt<3>>, b: UInt<5>>
+firrtl.circuit "Nested" {
+  firrtl.module @Nested(input %i: !firrtl.UInt<5>) {
+    %w = firrtl.wire "w" : !firrtl.Bundle<a: Bundle<x: UInt<1>, y: UInt<2>>, v: Vec<2, UInt<3>>, b: UInt>
+    %b = firrtl.subfield %w[b] : (!firrtl.Bundle<a: Bundle<x: UInt<1>, y: UInt<2>>, v: Vec<2, UInt<3>>, b: UInt>) -> !firrtl.UInt
+    firrtl.connect %b, %i : !firrtl.UInt, !firrtl.UInt<5>
+  }
+}
+
+// -----
+
+// A wider signed source into an aliased signed destination: the cast back to
+// signed yields the alias's underlying type, which the connect accepts.
+// CHECK-LABEL: firrtl.circuit "Alias"
+// CHECK: %[[T:.+]] = firrtl.tail %w, 4 : (!firrtl.SInt<8>) -> !firrtl.UInt<4>
+// CHECK-NEXT: %[[S:.+]] = firrtl.asSInt %[[T]] : (!firrtl.UInt<4>) -> !firrtl.SInt<4>
+// CHECK-NEXT: firrtl.connect %o, %[[S]] : !firrtl.Alias<T = SInt<4>>, !firrtl.SInt<4>
+firrtl.circuit "Alias" {
+  firrtl.module @Alias(input %i: !firrtl.SInt<8>, output %o: !firrtl.Alias<T = SInt<4>>) {
+    %w = firrtl.wire "w" : !firrtl.SInt
+    firrtl.connect %w, %i : !firrtl.SInt, !firrtl.SInt<8>
+    firrtl.connect %o, %w : !firrtl.Alias<T = SInt<4>>, !firrtl.SInt
+  }
+}
+
+// -----
+
+// A conversion cast passes its operand's width on; a probe of any vector
+// element sees the shared element width.
+// CHECK-LABEL: firrtl.circuit "Casts"
+// CHECK: builtin.unrealized_conversion_cast %x : !firrtl.UInt<5> to !firrtl.UInt<5>
+// CHECK: %w = firrtl.wire "w" : !firrtl.UInt<5>
+// CHECK: firrtl.ref.sub %{{.+}}[2] : (!firrtl.Probe<Vec<3, UInt<3>>>) -> !firrtl.Probe<UInt<3>>
+firrtl.circuit "Casts" {
+  firrtl.module @Casts(input %i: !firrtl.UInt<5>, input %s3: !firrtl.UInt<3>, output %p: !firrtl.Probe<UInt>) {
+    %x = firrtl.wire "x" : !firrtl.UInt
+    firrtl.connect %x, %i : !firrtl.UInt, !firrtl.UInt<5>
+    %u = builtin.unrealized_conversion_cast %x : !firrtl.UInt to !firrtl.UInt
+    %w = firrtl.wire "w" : !firrtl.UInt
+    firrtl.connect %w, %u : !firrtl.UInt, !firrtl.UInt
+    %v = firrtl.wire "v" : !firrtl.Vec<3, UInt>
+    %v0 = firrtl.subindex %v[0] : (!firrtl.Vec<3, UInt>) -> !firrtl.UInt
+    firrtl.connect %v0, %s3 : !firrtl.UInt, !firrtl.UInt<3>
+    %vs = firrtl.ref.send %v : (!firrtl.Vec<3, UInt>) -> !firrtl.Probe<Vec<3, UInt>>
+    %e2 = firrtl.ref.sub %vs[2] : (!firrtl.Probe<Vec<3, UInt>>) -> !firrtl.Probe<UInt>
+    firrtl.ref.define %p, %e2 : !firrtl.Probe<UInt>, !firrtl.Probe<UInt>
+  }
+}
+
+// -----
+
+// Const and domain casts of aggregates share their input's leaves.
+// CHECK-LABEL: firrtl.circuit "AggregateCasts"
+// CHECK: firrtl.constcast %w : (!firrtl.const.Bundle<a: UInt<3>, v: Vec<2, SInt<4>>>) -> !firrtl.Bundle<a: UInt<3>, v: Vec<2, SInt<4>>>
+// CHECK: %x = firrtl.wire "x" : !firrtl.Bundle<a: UInt<3>, v: Vec<2, SInt<4>>>
+// CHECK: firrtl.unsafedomaincast %x : (!firrtl.Bundle<a: UInt<3>, v: Vec<2, SInt<4>>>) -> !firrtl.Bundle<a: UInt<3>, v: Vec<2, SInt<4>>>
+// CHECK: %y = firrtl.wire "y" : !firrtl.Bundle<a: UInt<3>, v: Vec<2, SInt<4>>>
+firrtl.circuit "AggregateCasts" {
+  firrtl.module @AggregateCasts(input %i: !firrtl.const.Bundle<a: UInt<3>, v: Vec<2, SInt<4>>>) {
+    %w = firrtl.wire "w" : !firrtl.const.Bundle<a: UInt, v: Vec<2, SInt>>
+    firrtl.connect %w, %i : !firrtl.const.Bundle<a: UInt, v: Vec<2, SInt>>, !firrtl.const.Bundle<a: UInt<3>, v: Vec<2, SInt<4>>>
+    %c = firrtl.constcast %w : (!firrtl.const.Bundle<a: UInt, v: Vec<2, SInt>>) -> !firrtl.Bundle<a: UInt, v: Vec<2, SInt>>
+    %x = firrtl.wire "x" : !firrtl.Bundle<a: UInt, v: Vec<2, SInt>>
+    firrtl.connect %x, %c : !firrtl.Bundle<a: UInt, v: Vec<2, SInt>>, !firrtl.Bundle<a: UInt, v: Vec<2, SInt>>
+    %d = firrtl.unsafedomaincast %x : (!firrtl.Bundle<a: UInt, v: Vec<2, SInt>>) -> !firrtl.Bundle<a: UInt, v: Vec<2, SInt>>
+    %y = firrtl.wire "y" : !firrtl.Bundle<a: UInt, v: Vec<2, SInt>>
+    firrtl.connect %y, %d : !firrtl.Bundle<a: UInt, v: Vec<2, SInt>>, !firrtl.Bundle<a: UInt, v: Vec<2, SInt>>
+  }
+}
+
+// -----
+
+// Bit extractions widen the variable they read to the bits they take; a
+// wire inferred narrower than that would make them invalid.
+// CHECK-LABEL: firrtl.circuit "ExtractWidens"
+// CHECK: %a = firrtl.wire "a" : !firrtl.UInt<6>
+// CHECK: = firrtl.bits %a, 5, 4 : (!firrtl.UInt<6>) -> !firrtl.UInt<2>
+// CHECK: %h = firrtl.wire "h" : !firrtl.SInt<4>
+// CHECK: = firrtl.head %h, 4 : (!firrtl.SInt<4>) -> !firrtl.UInt<4>
+// CHECK: %t = firrtl.wire "t" : !firrtl.UInt<7>
+// CHECK: = firrtl.tail %t, 7 : (!firrtl.UInt<7>) -> !firrtl.UInt<0>
+firrtl.circuit "ExtractWidens" {
+  firrtl.module @ExtractWidens(input %i: !firrtl.UInt<3>, input %s: !firrtl.SInt<2>) {
+    %a = firrtl.wire "a" : !firrtl.UInt
+    firrtl.connect %a, %i : !firrtl.UInt, !firrtl.UInt<3>
+    %b = firrtl.bits %a, 5, 4 : (!firrtl.UInt) -> !firrtl.UInt<2>
+    %h = firrtl.wire "h" : !firrtl.SInt
+    firrtl.connect %h, %s : !firrtl.SInt, !firrtl.SInt<2>
+    %hh = firrtl.head %h, 4 : (!firrtl.SInt) -> !firrtl.UInt<4>
+    %t = firrtl.wire "t" : !firrtl.UInt
+    firrtl.connect %t, %i : !firrtl.UInt, !firrtl.UInt<3>
+    %tt = firrtl.tail %t, 7 : (!firrtl.UInt) -> !firrtl.UInt
+  }
+}
+
+// -----
+
+// The rewrite changes widths only: a result declared non-const stays so
+// when its operands are const, and the node, define or connect using it
+// still matches.
+// CHECK-LABEL: firrtl.circuit "KeepsConst"
+// CHECK: %[[S:.+]] = firrtl.add %a, %a : (!firrtl.const.UInt<3>, !firrtl.const.UInt<3>) -> !firrtl.UInt<4>
+// CHECK: %n = firrtl.node "n" %[[S]] : !firrtl.UInt<4>
+// CHECK: %[[R:.+]] = firrtl.ref.send %a : (!firrtl.const.UInt<3>) -> !firrtl.Probe<UInt<3>>
+// CHECK: firrtl.ref.define %p, %[[R]] : !firrtl.Probe<UInt<3>>
+// CHECK: %[[F:.+]] = firrtl.subfield %b[x] : (!firrtl.const.Bundle<x: UInt<3>, y: SInt<2>>) -> !firrtl.UInt<3>
+// CHECK: %m = firrtl.node "m" %[[F]] : !firrtl.UInt<3>
+// CHECK: %[[K:.+]] = firrtl.subfield %b[y] : (!firrtl.const.Bundle<x: UInt<3>, y: SInt<2>>) -> !firrtl.const.SInt<2>
+// CHECK: %v = firrtl.node "v" %[[K]] : !firrtl.const.SInt<2>
+firrtl.circuit "KeepsConst" {
+  firrtl.module @KeepsConst(input %i: !firrtl.const.UInt<3>, input %j: !firrtl.const.Bundle<x: UInt<3>, y: SInt<2>>, output %p: !firrtl.Probe<UInt>) {
+    %a = firrtl.wire "a" : !firrtl.const.UInt
+    firrtl.connect %a, %i : !firrtl.const.UInt, !firrtl.const.UInt<3>
+    %s = firrtl.add %a, %a : (!firrtl.const.UInt, !firrtl.const.UInt) -> !firrtl.UInt
+    %n = firrtl.node "n" %s : !firrtl.UInt
+    %r = firrtl.ref.send %a : (!firrtl.const.UInt) -> !firrtl.Probe<UInt>
+    firrtl.ref.define %p, %r : !firrtl.Probe<UInt>, !firrtl.Probe<UInt>
+    %b = firrtl.wire "b" : !firrtl.const.Bundle<x: UInt, y: SInt>
+    firrtl.connect %b, %j : !firrtl.const.Bundle<x: UInt, y: SInt>, !firrtl.const.Bundle<x: UInt<3>, y: SInt<2>>
+    %f = firrtl.subfield %b[x] : (!firrtl.const.Bundle<x: UInt, y: SInt>) -> !firrtl.UInt
+    %m = firrtl.node "m" %f : !firrtl.UInt
+    %k = firrtl.subfield %b[y] : (!firrtl.const.Bundle<x: UInt, y: SInt>) -> !firrtl.const.SInt
+    %v = firrtl.node "v" %k : !firrtl.const.SInt
+  }
+}

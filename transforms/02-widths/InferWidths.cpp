@@ -60,49 +60,85 @@ bool hasUninferredWidth(mlir::Type type) {
   return false;
 }
 
-/// Notes naming every leaf of unknown width inside an aggregate port.
+/// Notes naming every leaf of unknown width inside an aggregate port, in
+/// element order (walked on an explicit stack, whatever the nesting depth).
 void diagnoseUninferredType(mlir::InFlightDiagnostic &diag, mlir::Type type,
                             const llvm::Twine &name) {
-  auto base = llvm::dyn_cast<FIRRTLBaseType>(type);
-  if (!base || !base.getRecursiveTypeProperties().hasUninferredWidth)
-    return;
-  if (base.isGround()) {
-    diag.attachNote() << "Field: \"" << name.str() << "\"";
-    return;
+  llvm::SmallVector<std::pair<mlir::Type, std::string>, 4> work;
+  work.push_back({type, name.str()});
+  while (!work.empty()) {
+    auto [current, path] = work.pop_back_val();
+    auto base = llvm::dyn_cast<FIRRTLBaseType>(current);
+    if (!base || !base.getRecursiveTypeProperties().hasUninferredWidth)
+      continue;
+    if (base.isGround()) {
+      diag.attachNote() << "Field: \"" << path << "\"";
+      continue;
+    }
+    if (auto vector = type_dyn_cast<FVectorType>(base)) {
+      work.push_back({vector.getElementType(), path + "[]"});
+      continue;
+    }
+    if (auto bundle = type_dyn_cast<BundleType>(base))
+      for (auto &element : llvm::reverse(bundle.getElements()))
+        work.push_back(
+            {element.type, path + "." + element.name.getValue().str()});
   }
-  if (auto vector = type_dyn_cast<FVectorType>(base)) {
-    diagnoseUninferredType(diag, vector.getElementType(), name + "[]");
-    return;
-  }
-  if (auto bundle = type_dyn_cast<BundleType>(base))
-    for (auto &element : bundle.getElements())
-      diagnoseUninferredType(diag, element.type,
-                             name + "." + element.name.getValue());
 }
 
 /// Walks the leaves of a hardware type with the field-ID counter of width
 /// inference: all elements of a vector share the field IDs of element 0.
 /// `leaf(fieldID, type, flipped)` is called for every ground or enum leaf.
+/// The walk keeps its own stack, so types of any nesting depth are walked.
 template <typename LeafFn>
-void walkInferenceLeaves(FIRRTLBaseType type, uint64_t &counter, bool flipped,
+void walkInferenceLeaves(FIRRTLBaseType root, uint64_t &counter, bool flipped,
                          LeafFn &&leaf) {
-  if (auto bundle = type_dyn_cast<BundleType>(type)) {
+  struct Level {
+    FIRRTLBaseType type;
+    bool flipped;
+    size_t next;
+    uint64_t start;
+  };
+  llvm::SmallVector<Level, 4> stack;
+  auto enter = [&](FIRRTLBaseType type, bool isFlipped) {
+    if (type_isa<BundleType>(type)) {
+      stack.push_back({type, isFlipped, 0, counter});
+      ++counter;
+      return;
+    }
+    if (auto vector = type_dyn_cast<FVectorType>(type)) {
+      uint64_t start = counter;
+      ++counter;
+      if (vector.getNumElements() > 0)
+        stack.push_back({type, isFlipped, 0, start});
+      else
+        counter = start + vector.getMaxFieldID() + 1;
+      return;
+    }
+    leaf(counter, type, isFlipped);
     ++counter;
-    for (auto &element : bundle.getElements())
-      walkInferenceLeaves(element.type, counter, flipped ^ element.isFlip,
-                          leaf);
-    return;
+  };
+  enter(root, flipped);
+  while (!stack.empty()) {
+    Level &top = stack.back();
+    if (auto bundle = type_dyn_cast<BundleType>(top.type)) {
+      if (top.next == bundle.getNumElements()) {
+        stack.pop_back();
+        continue;
+      }
+      auto element = bundle.getElement(top.next++);
+      enter(element.type, top.flipped ^ element.isFlip);
+      continue;
+    }
+    auto vector = type_cast<FVectorType>(top.type);
+    if (top.next == 0) {
+      top.next = 1;
+      enter(vector.getElementType(), top.flipped);
+      continue;
+    }
+    counter = top.start + vector.getMaxFieldID() + 1;
+    stack.pop_back();
   }
-  if (auto vector = type_dyn_cast<FVectorType>(type)) {
-    uint64_t start = counter;
-    ++counter;
-    if (vector.getNumElements() > 0)
-      walkInferenceLeaves(vector.getElementType(), counter, flipped, leaf);
-    counter = start + vector.getMaxFieldID() + 1;
-    return;
-  }
-  leaf(counter, type, flipped);
-  ++counter;
 }
 
 template <typename LeafFn> void walkInferenceLeaves(mlir::Type type, LeafFn &&leaf) {
@@ -116,6 +152,17 @@ template <typename LeafFn> void walkInferenceLeaves(mlir::Type type, LeafFn &&le
 //===----------------------------------------------------------------------===//
 // InferenceMapping
 //===----------------------------------------------------------------------===//
+
+/// Hashes a leaf by its value's address and field: the mapping visits values
+/// in the order they were created, so neighbouring lookups land in
+/// neighbouring buckets instead of anywhere in a table of millions of leaves.
+struct LeafInfo : llvm::DenseMapInfo<FieldRef> {
+  static unsigned getHashValue(const FieldRef &ref) {
+    auto address =
+        reinterpret_cast<uintptr_t>(ref.getValue().getAsOpaquePointer());
+    return unsigned(address >> 3) + unsigned(ref.getFieldID());
+  }
+};
 
 class InferenceMapping {
 public:
@@ -145,6 +192,17 @@ public:
   /// The entry of a leaf, without creating anything.
   Expr *lookupExpr(FieldRef ref) const { return fieldExprs.lookup(ref); }
 
+  /// An operand of unknown width whose operation restricts its width.
+  struct WidthRequirement {
+    mlir::Operation *op;
+    mlir::Value operand;
+    int64_t atLeast;
+    std::optional<int64_t> atMost;
+  };
+  llvm::ArrayRef<WidthRequirement> getWidthRequirements() const {
+    return widthRequirements;
+  }
+
   bool isFullyKnown(FModuleOp module) const {
     return fullyKnownModules.contains(module);
   }
@@ -168,12 +226,15 @@ private:
       setExpr(FieldRef(result, 0), expr);
   }
 
+  void constrainOperandWidths(mlir::Operation *op);
+
   LogicalResult mapInstance(InstanceOp op);
   LogicalResult mapMemory(MemOp op);
   LogicalResult mapRWProbe(RWProbeOp op);
 
   ConstraintSolver &solver;
-  llvm::DenseMap<FieldRef, Expr *> fieldExprs;
+  std::vector<WidthRequirement> widthRequirements;
+  llvm::DenseMap<FieldRef, Expr *, LeafInfo> fieldExprs;
   std::vector<FieldRef> leafOrder;
   llvm::DenseSet<mlir::Operation *> fullyKnownModules;
   bool allModulesKnown = true;
@@ -343,6 +404,7 @@ LogicalResult InferenceMapping::map(CircuitOp circuit) {
 LogicalResult InferenceMapping::mapOperation(mlir::Operation *op) {
   if (llvm::isa<PropAssignOp>(op))
     return success();
+  constrainOperandWidths(op);
 
   bool relevant =
       llvm::any_of(op->getResultTypes(),
@@ -584,6 +646,106 @@ LogicalResult InferenceMapping::mapOperation(mlir::Operation *op) {
   return mlir::success(ok);
 }
 
+namespace {
+/// A width restriction an operation's verifier places on one operand.
+struct OperandLimit {
+  mlir::Value operand;
+  int64_t atLeast;
+  std::optional<int64_t> atMost;
+  /// Whether the mapping already bounds a variable operand (the mux
+  /// selectors); the limit is then only checked after solving.
+  bool alreadyBounded = false;
+  /// Whether a variable operand gets `atLeast` as a lower bound. A 1-bit
+  /// operand only gets the upper bound: a value that nothing drives stays
+  /// unconstrained, and a zero-width one is reported after solving.
+  bool boundBelow = false;
+};
+} // namespace
+
+/// The operand widths that the verifiers of `op` restrict: 1-bit conditions,
+/// predicates, enables, selectors and resets, and the operands that bit
+/// extractions must be wide enough for.
+static void getOperandLimits(mlir::Operation *op,
+                             llvm::SmallVectorImpl<OperandLimit> &limits) {
+  auto oneBit = [&](mlir::Value value, bool bounded = false) {
+    if (value)
+      limits.push_back({value, 1, 1, bounded});
+  };
+  llvm::TypeSwitch<mlir::Operation *>(op)
+      .Case<WhenOp>([&](auto op) { oneBit(op.getCondition()); })
+      .Case<PrintFOp, FPrintFOp, FFlushOp, StopOp>(
+          [&](auto op) { oneBit(op.getCond()); })
+      .Case<AssertOp, AssumeOp, CoverOp, UnclockedAssumeIntrinsicOp>(
+          [&](auto op) {
+            oneBit(op.getPredicate());
+            oneBit(op.getEnable());
+          })
+      .Case<RefForceOp, RefForceInitialOp, RefReleaseOp, RefReleaseInitialOp>(
+          [&](auto op) { oneBit(op.getPredicate()); })
+      .Case<VerifAssertIntrinsicOp, VerifAssumeIntrinsicOp,
+            VerifCoverIntrinsicOp, VerifRequireIntrinsicOp,
+            VerifEnsureIntrinsicOp>([&](auto op) {
+        oneBit(op.getProperty());
+        oneBit(op.getEnable());
+      })
+      .Case<ClockGateIntrinsicOp>([&](auto op) {
+        oneBit(op.getEnable());
+        oneBit(op.getTestEnable());
+      })
+      .Case<DPICallIntrinsicOp>([&](auto op) { oneBit(op.getEnable()); })
+      .Case<LTLAndIntrinsicOp, LTLOrIntrinsicOp, LTLIntersectIntrinsicOp,
+            LTLConcatIntrinsicOp, LTLUntilIntrinsicOp,
+            LTLImplicationIntrinsicOp>([&](auto op) {
+        oneBit(op.getLhs());
+        oneBit(op.getRhs());
+      })
+      .Case<LTLNotIntrinsicOp, LTLEventuallyIntrinsicOp, LTLDelayIntrinsicOp,
+            LTLRepeatIntrinsicOp, LTLGoToRepeatIntrinsicOp,
+            LTLNonConsecutiveRepeatIntrinsicOp, LTLPastIntrinsicOp,
+            LTLClockIntrinsicOp, AsClockPrimOp, AsAsyncResetPrimOp,
+            AsResetPrimOp>([&](auto op) { oneBit(op.getInput()); })
+      .Case<RegResetOp>([&](auto op) { oneBit(op.getResetSignal()); })
+      .Case<HasBeenResetIntrinsicOp>([&](auto op) { oneBit(op.getReset()); })
+      .Case<MuxPrimOp, Mux2CellIntrinsicOp>(
+          [&](auto op) { oneBit(op.getSel(), true); })
+      .Case<Mux4CellIntrinsicOp>(
+          [&](auto op) { limits.push_back({op.getSel(), 0, 2, true}); })
+      .Case<BitsPrimOp>([&](auto op) {
+        limits.push_back({op.getInput(), int64_t(op.getHi()) + 1, {}, false,
+                          true});
+      })
+      .Case<HeadPrimOp, TailPrimOp>([&](auto op) {
+        limits.push_back({op.getInput(), int64_t(op.getAmount()), {}, false,
+                          true});
+      });
+}
+
+void InferenceMapping::constrainOperandWidths(mlir::Operation *op) {
+  llvm::SmallVector<OperandLimit, 2> limits;
+  getOperandLimits(op, limits);
+  for (auto &limit : limits) {
+    // Known widths were checked by the verifier before the pass ran.
+    auto type = getBaseType(limit.operand.getType());
+    if (!type || !type_isa<IntType>(type) || type.getBitWidthOrSentinel() >= 0)
+      continue;
+    widthRequirements.push_back(
+        {op, limit.operand, limit.atLeast, limit.atMost});
+    if (limit.alreadyBounded)
+      continue;
+    auto *var =
+        llvm::dyn_cast_or_null<VarExpr>(lookupExpr(FieldRef(limit.operand, 0)));
+    if (!var)
+      continue;
+    solver.setContext(op->getNumResults() ? FieldRef(op->getResult(0), 0)
+                                          : FieldRef());
+    solver.setContextLocation(op->getLoc());
+    if (limit.boundBelow && limit.atLeast > 0)
+      solver.requireAtLeast(var, solver.known(limit.atLeast));
+    if (limit.atMost)
+      solver.requireAtMost(var, solver.known(*limit.atMost));
+  }
+}
+
 LogicalResult InferenceMapping::mapInstance(InstanceOp op) {
   auto *referenced = symbolTable.lookup(op.getModuleNameAttr().getAttr());
   if (!referenced) {
@@ -736,9 +898,14 @@ LogicalResult InferenceTypeUpdate::update(CircuitOp circuit) {
   for (auto module : circuit.getBodyBlock()->getOps<FModuleOp>())
     if (!mapping.isFullyKnown(module))
       modules.push_back(module);
-  return mlir::failableParallelForEach(
-      circuit.getContext(), modules,
-      [&](FModuleOp module) { return updateModule(module); });
+  // Every module is rewritten, also after another one failed, so that the
+  // errors of all failing modules are reported, ordered by module, whether
+  // or not the modules are processed in parallel.
+  std::vector<char> moduleFailed(modules.size(), 0);
+  mlir::parallelFor(circuit.getContext(), 0, modules.size(), [&](size_t i) {
+    moduleFailed[i] = failed(updateModule(modules[i]));
+  });
+  return mlir::failure(llvm::is_contained(moduleFailed, 1));
 }
 
 /// A connect whose source is wider than its destination reads the low bits.
@@ -796,56 +963,212 @@ LogicalResult InferenceTypeUpdate::updateModule(FModuleOp module) {
 }
 
 FIRRTLBaseType InferenceTypeUpdate::rebuild(mlir::Value value,
-                                            FIRRTLBaseType type,
+                                            FIRRTLBaseType root,
                                             uint64_t &counter) {
-  auto *context = type.getContext();
-  if (auto bundle = type_dyn_cast<BundleType>(type)) {
-    ++counter;
-    llvm::SmallVector<BundleElement> elements;
-    for (auto &element : bundle.getElements()) {
-      auto rebuilt = rebuild(value, element.type, counter);
-      if (!rebuilt)
-        return {};
-      elements.emplace_back(element.name, element.isFlip, rebuilt);
-    }
-    return BundleType::get(context, elements, bundle.isConst());
-  }
-  if (auto vector = type_dyn_cast<FVectorType>(type)) {
-    uint64_t start = counter;
-    ++counter;
-    if (vector.getNumElements() == 0)
+  auto *context = root.getContext();
+  // The rebuilt leaf type, or null after reporting a leaf without a width.
+  auto rebuildLeaf = [&](FIRRTLBaseType type) -> FIRRTLBaseType {
+    int32_t sentinel = type.getBitWidthOrSentinel();
+    if (sentinel >= 0) {
+      ++counter;
       return type;
-    auto element = rebuild(value, vector.getElementType(), counter);
-    if (!element)
+    }
+    if (sentinel < -1)
       return {};
-    counter = start + vector.getMaxFieldID() + 1;
-    return FVectorType::get(element, vector.getNumElements(),
-                            vector.isConst());
-  }
-  int32_t sentinel = type.getBitWidthOrSentinel();
-  if (sentinel >= 0) {
+    auto *expr = mapping.lookupExpr(FieldRef(value, counter));
     ++counter;
+    if (!expr || !expr->solved) {
+      mlir::emitError(value.getLoc(), "width should have been inferred");
+      return {};
+    }
+    // Widths beyond a type's range were rejected before the rewrite; a
+    // negative one only stands for an operation whose own type is invalid.
+    int32_t width = int32_t(std::max<int64_t>(0, expr->width));
+    if (auto uint = type_dyn_cast<UIntType>(type))
+      return UIntType::get(context, width, uint.isConst());
+    if (auto sint = type_dyn_cast<SIntType>(type))
+      return SIntType::get(context, width, sint.isConst());
+    if (auto analog = type_dyn_cast<AnalogType>(type))
+      return AnalogType::get(context, width, analog.isConst());
     return type;
-  }
-  if (sentinel < -1)
-    return {};
+  };
 
-  auto *expr = mapping.lookupExpr(FieldRef(value, counter));
-  ++counter;
-  if (!expr || !expr->solved) {
-    mlir::emitError(value.getLoc(), "width should have been inferred");
+  // Aggregates are rebuilt on an explicit stack, one level per frame; the
+  // rebuilt children of the open levels are collected on `done`.
+  struct Level {
+    FIRRTLBaseType type;
+    size_t next;
+    uint64_t start;
+  };
+  llvm::SmallVector<Level, 4> stack;
+  llvm::SmallVector<FIRRTLBaseType, 8> done;
+  // Returns false when the walk must stop with a null result.
+  auto enter = [&](FIRRTLBaseType type) -> bool {
+    if (type_isa<BundleType>(type)) {
+      stack.push_back({type, 0, counter});
+      ++counter;
+      return true;
+    }
+    if (auto vector = type_dyn_cast<FVectorType>(type)) {
+      uint64_t start = counter;
+      ++counter;
+      if (vector.getNumElements() == 0) {
+        done.push_back(type);
+        return true;
+      }
+      stack.push_back({type, 0, start});
+      return true;
+    }
+    auto leaf = rebuildLeaf(type);
+    if (!leaf)
+      return false;
+    done.push_back(leaf);
+    return true;
+  };
+  if (!enter(root))
     return {};
+  while (!stack.empty()) {
+    Level &top = stack.back();
+    if (auto bundle = type_dyn_cast<BundleType>(top.type)) {
+      if (top.next < bundle.getNumElements()) {
+        auto type = bundle.getElementType(top.next++);
+        if (!enter(type))
+          return {};
+        continue;
+      }
+      size_t count = bundle.getNumElements();
+      llvm::SmallVector<BundleElement> elements;
+      auto children = llvm::ArrayRef(done).take_back(count);
+      for (auto [element, type] : llvm::zip(bundle.getElements(), children))
+        elements.emplace_back(element.name, element.isFlip, type);
+      done.resize(done.size() - count);
+      done.push_back(BundleType::get(context, elements, bundle.isConst()));
+      stack.pop_back();
+      continue;
+    }
+    auto vector = type_cast<FVectorType>(top.type);
+    if (top.next == 0) {
+      top.next = 1;
+      if (!enter(vector.getElementType()))
+        return {};
+      continue;
+    }
+    counter = top.start + vector.getMaxFieldID() + 1;
+    auto element = done.pop_back_val();
+    done.push_back(FVectorType::get(element, vector.getNumElements(),
+                                    vector.isConst()));
+    stack.pop_back();
   }
-  // Widths beyond a type's range were rejected before the rewrite; a
-  // negative one only stands for an operation whose own type is invalid.
-  int32_t width = int32_t(std::max<int64_t>(0, expr->width));
-  if (auto uint = type_dyn_cast<UIntType>(type))
-    return UIntType::get(context, width, uint.isConst());
-  if (auto sint = type_dyn_cast<SIntType>(type))
-    return SIntType::get(context, width, sint.isConst());
-  if (auto analog = type_dyn_cast<AnalogType>(type))
-    return AnalogType::get(context, width, analog.isConst());
-  return type;
+  return done.back();
+}
+
+/// The declared type `declared` with the widths of `inferred`, a type of the
+/// same shape: names, flips, const flags, probe kinds and layers stay as
+/// declared. Falls back to `inferred` where the shapes differ.
+static mlir::Type withInferredWidths(mlir::Type declared, mlir::Type inferred) {
+  if (declared == inferred)
+    return declared;
+  if (auto ref = llvm::dyn_cast<RefType>(declared)) {
+    auto inferredRef = llvm::dyn_cast<RefType>(inferred);
+    if (!inferredRef)
+      return inferred;
+    auto inner = llvm::dyn_cast<FIRRTLBaseType>(
+        withInferredWidths(ref.getType(), inferredRef.getType()));
+    if (!inner)
+      return inferred;
+    return RefType::get(inner, ref.getForceable(), ref.getLayer());
+  }
+  auto base = llvm::dyn_cast<FIRRTLBaseType>(declared);
+  auto inferredBase = llvm::dyn_cast<FIRRTLBaseType>(inferred);
+  if (!base || !inferredBase)
+    return inferred;
+  if (!base.getRecursiveTypeProperties().hasUninferredWidth)
+    return declared;
+  auto *context = declared.getContext();
+
+  // Aggregates are rebuilt iteratively, so that a deeply nested type cannot
+  // exhaust the stack. Each frame rebuilds one level; finished children are
+  // collected on `done`.
+  struct Level {
+    FIRRTLBaseType declared, inferred;
+    size_t next = 0;
+  };
+  llvm::SmallVector<Level> levels;
+  llvm::SmallVector<FIRRTLBaseType> done;
+  bool mismatch = false;
+  auto leaf = [&](FIRRTLBaseType d, FIRRTLBaseType i) -> FIRRTLBaseType {
+    int32_t width = i.getBitWidthOrSentinel();
+    if (d.getBitWidthOrSentinel() >= 0)
+      return d;
+    if (auto uint = type_dyn_cast<UIntType>(d))
+      if (type_isa<UIntType>(i))
+        return UIntType::get(context, width, uint.isConst());
+    if (auto sint = type_dyn_cast<SIntType>(d))
+      if (type_isa<SIntType>(i))
+        return SIntType::get(context, width, sint.isConst());
+    if (auto analog = type_dyn_cast<AnalogType>(d))
+      if (type_isa<AnalogType>(i))
+        return AnalogType::get(context, width, analog.isConst());
+    mismatch = true;
+    return i;
+  };
+  auto numChildren = [](FIRRTLBaseType t) -> size_t {
+    if (auto bundle = type_dyn_cast<BundleType>(t))
+      return bundle.getNumElements();
+    if (type_isa<FVectorType>(t))
+      return 1;
+    return 0;
+  };
+  auto child = [](FIRRTLBaseType t, size_t i) -> FIRRTLBaseType {
+    if (auto bundle = type_dyn_cast<BundleType>(t))
+      return bundle.getElementType(i);
+    return type_cast<FVectorType>(t).getElementType();
+  };
+  auto enter = [&](FIRRTLBaseType d, FIRRTLBaseType i) {
+    bool isBundle = type_isa<BundleType>(d);
+    bool isVector = type_isa<FVectorType>(d);
+    if (!isBundle && !isVector) {
+      done.push_back(leaf(d, i));
+      return;
+    }
+    if (isBundle != type_isa<BundleType>(i) ||
+        isVector != type_isa<FVectorType>(i) ||
+        numChildren(d) != numChildren(i)) {
+      mismatch = true;
+      done.push_back(i);
+      return;
+    }
+    levels.push_back({d, i, 0});
+  };
+  enter(base, inferredBase);
+  while (!levels.empty() && !mismatch) {
+    auto &top = levels.back();
+    if (top.next < numChildren(top.declared)) {
+      size_t i = top.next++;
+      FIRRTLBaseType d = child(top.declared, i), n = child(top.inferred, i);
+      enter(d, n);
+      continue;
+    }
+    size_t count = numChildren(top.declared);
+    auto children = llvm::ArrayRef(done).take_back(count);
+    FIRRTLBaseType rebuilt;
+    if (auto bundle = type_dyn_cast<BundleType>(top.declared)) {
+      llvm::SmallVector<BundleElement> elements;
+      for (auto [element, type] : llvm::zip(bundle.getElements(), children))
+        elements.emplace_back(element.name, element.isFlip, type);
+      rebuilt = BundleType::get(context, elements, bundle.isConst());
+    } else {
+      auto vector = type_cast<FVectorType>(top.declared);
+      rebuilt = FVectorType::get(children.front(), vector.getNumElements(),
+                                 vector.isConst());
+    }
+    done.resize(done.size() - count);
+    done.push_back(rebuilt);
+    levels.pop_back();
+  }
+  if (mismatch)
+    return inferred;
+  return done.back();
 }
 
 mlir::FailureOr<bool> InferenceTypeUpdate::updateValue(mlir::Value value) {
@@ -861,8 +1184,10 @@ mlir::FailureOr<bool> InferenceTypeUpdate::updateValue(mlir::Value value) {
             op->getRawDictionaryAttrs(), op->getPropertiesStorage(),
             op->getRegions(), types)))
       return failure();
+    // Only the widths come from the inferred types: a result declared
+    // non-const stays non-const even when its operands are const.
     for (auto [result, newType] : llvm::zip(op->getResults(), types))
-      result.setType(newType);
+      result.setType(withInferredWidths(result.getType(), newType));
     return true;
   }
 
@@ -892,6 +1217,7 @@ struct InferWidthsPass : impl::InferWidthsBase<InferWidthsPass> {
   void runOnOperation() override;
 };
 
+
 void InferWidthsPass::runOnOperation() {
   auto circuit = getOperation();
   ConstraintSolver solver;
@@ -910,7 +1236,9 @@ void InferWidthsPass::runOnOperation() {
   // parallel rewrite only reads; every width must fit a type.
   bool tooWide = false;
   llvm::DenseSet<Expr *> reported;
-  for (auto ref : mapping.getLeafOrder()) {
+  bool anyTooWide = solver.solveAllRemaining() > kMaxWidth;
+  for (auto ref : anyTooWide ? mapping.getLeafOrder()
+                             : llvm::ArrayRef<FieldRef>()) {
     auto *expr = mapping.lookupExpr(ref);
     if (!solver.solveRemaining(expr) || expr->width <= kMaxWidth)
       continue;
@@ -919,6 +1247,36 @@ void InferWidthsPass::runOnOperation() {
     tooWide = true;
   }
   if (tooWide)
+    return signalPassFailure();
+
+  // Operands whose solved width their operation does not accept (widths
+  // that no bound of a variable could keep in range).
+  bool outOfRange = false;
+  for (auto &req : mapping.getWidthRequirements()) {
+    auto *expr = mapping.lookupExpr(FieldRef(req.operand, 0));
+    if (!expr || !expr->solved)
+      continue;
+    int64_t width = std::max<int64_t>(0, expr->width);
+    if (width >= req.atLeast && (!req.atMost || width <= *req.atMost))
+      continue;
+    outOfRange = true;
+    unsigned index = 0;
+    for (auto &operand : req.op->getOpOperands())
+      if (operand.get() == req.operand) {
+        index = operand.getOperandNumber();
+        break;
+      }
+    auto diag = req.op->emitOpError("uninferred width: operand #")
+                << index << " is inferred to be " << width << " bits wide, but ";
+    if (req.atMost && req.atLeast == *req.atMost)
+      diag << "must be exactly " << req.atLeast;
+    else if (width < req.atLeast)
+      diag << "must be at least " << req.atLeast;
+    else
+      diag << "must be at most " << *req.atMost;
+    diag << (req.atLeast == 1 && req.atMost == 1 ? " bit wide" : " bits wide");
+  }
+  if (outOfRange)
     return signalPassFailure();
 
   InferenceTypeUpdate typeUpdate(mapping);

@@ -12,7 +12,9 @@
 // lower-bound graph. The bounds of all other nodes, and of cyclic nodes
 // entered from outside their cycle, are computed once, so that shared
 // sub-expressions (a module instantiated many times, long chains of ports)
-// are not walked again for every variable.
+// are not walked again for every variable. Cycles whose outcome is the same
+// for all their variables are settled once (see analyzeCyclicComponent), and
+// every walk runs on an explicit stack.
 //
 //===----------------------------------------------------------------------===//
 
@@ -74,10 +76,23 @@ void getChildren(Expr *e, llvm::SmallVectorImpl<Expr *> &children) {
 //===----------------------------------------------------------------------===//
 
 void ConstraintSolver::recordOrigin(Expr *e) {
-  if (contextRef)
-    originRefs[e].insert(contextRef);
-  if (contextLoc)
-    originLocs[e].insert(*contextLoc);
+  // A node is mostly requested again in the context it was last requested
+  // in; such repeats are not logged.
+  if (contextRef) {
+    uint32_t &head = refHead[e->id];
+    if (head == kNoEntry || refLog[head].ref != contextRef) {
+      refLog.push_back({contextRef, head});
+      head = uint32_t(refLog.size() - 1);
+    }
+  }
+  if (contextLoc) {
+    uint32_t &head = locHead[e->id];
+    mlir::LocationAttr loc = *contextLoc;
+    if (head == kNoEntry || locLog[head].loc != loc) {
+      locLog.push_back({loc, head});
+      head = uint32_t(locLog.size() - 1);
+    }
+  }
 }
 
 Expr *ConstraintSolver::known(int64_t value) {
@@ -90,25 +105,32 @@ Expr *ConstraintSolver::known(int64_t value) {
 
 Expr *ConstraintSolver::id(Expr *operand) {
   NORVEX_ASSERT(operand, "id of a null expression");
-  auto &slot = idNodes[operand];
+  if (idNodes.size() <= operand->id)
+    idNodes.resize(numNodes, nullptr);
+  auto *&slot = idNodes[operand->id];
   if (!slot)
     slot = alloc<IdExpr>(operand);
-  recordOrigin(slot);
-  return slot;
+  IdExpr *node = slot;
+  recordOrigin(node);
+  return node;
 }
 
 Expr *ConstraintSolver::powerOfTwo(Expr *operand) {
   NORVEX_ASSERT(operand, "power of two of a null expression");
-  auto &slot = powerNodes[operand];
+  if (powerNodes.size() <= operand->id)
+    powerNodes.resize(numNodes, nullptr);
+  auto *&slot = powerNodes[operand->id];
   if (!slot)
     slot = alloc<UnaryExpr>(Expr::Kind::PowerOfTwo, operand);
-  recordOrigin(slot);
-  return slot;
+  UnaryExpr *node = slot;
+  recordOrigin(node);
+  return node;
 }
 
 Expr *ConstraintSolver::binary(Expr::Kind kind, Expr *left, Expr *right) {
   NORVEX_ASSERT(left && right, "binary expression of a null expression");
-  auto &slot = binaryNodes[std::make_tuple(unsigned(kind), left, right)];
+  auto &slot = binaryNodes[{(uint64_t(left->id) << 32) | right->id,
+                            unsigned(kind)}];
   if (!slot)
     slot = alloc<BinaryExpr>(kind, left, right);
   recordOrigin(slot);
@@ -146,19 +168,35 @@ void ConstraintSolver::requireAtMost(VarExpr *var, Expr *e) {
   var->atMost = var->atMost ? min(var->atMost, e) : id(e);
 }
 
-llvm::ArrayRef<FieldRef> ConstraintSolver::getOriginFieldRefs(Expr *e) const {
-  auto it = originRefs.find(e);
-  if (it == originRefs.end())
-    return {};
-  return it->second.getArrayRef();
+/// The values of a node's chain in the log, oldest first, each once.
+template <typename T, typename Entry, typename Get>
+static llvm::SmallVector<T, 2> collectOrigins(const std::vector<Entry> &log,
+                                              uint32_t head, Get get) {
+  llvm::SmallVector<T, 2> all;
+  for (uint32_t i = head; i != UINT32_MAX; i = log[i].prev)
+    all.push_back(get(log[i]));
+  std::reverse(all.begin(), all.end());
+  if (all.size() < 2)
+    return all;
+  llvm::SmallVector<T, 2> unique;
+  llvm::DenseSet<T> present;
+  for (auto &value : all)
+    if (present.insert(value).second)
+      unique.push_back(value);
+  return unique;
 }
 
-llvm::ArrayRef<mlir::Location>
+llvm::SmallVector<FieldRef, 2>
+ConstraintSolver::getOriginFieldRefs(Expr *e) const {
+  return collectOrigins<FieldRef>(refLog, refHead[e->id],
+                                  [](const RefEntry &x) { return x.ref; });
+}
+
+llvm::SmallVector<mlir::Location, 2>
 ConstraintSolver::getOriginLocations(Expr *e) const {
-  auto it = originLocs.find(e);
-  if (it == originLocs.end())
-    return {};
-  return it->second.getArrayRef();
+  return collectOrigins<mlir::Location>(
+      locLog, locHead[e->id],
+      [](const LocEntry &x) { return mlir::Location(x.loc); });
 }
 
 //===----------------------------------------------------------------------===//
@@ -171,11 +209,13 @@ ConstraintSolver::getOriginLocations(Expr *e) const {
 // in reverse topological order, so when one completes every node it points
 // at outside of it already has its context-free bound.
 void ConstraintSolver::analyzeBoundGraph() {
-  nodeInfo.clear();
+  nodeInfo.assign(numNodes, NodeInfo());
   seenPerScc.clear();
+  sccPasses.clear();
 
-  llvm::DenseMap<Expr *, std::pair<unsigned, unsigned>> indexLow;
-  llvm::DenseSet<Expr *> onStack;
+  constexpr uint32_t unvisited = UINT32_MAX;
+  std::vector<uint32_t> index(numNodes, unvisited), low(numNodes, 0);
+  std::vector<char> onStack(numNodes, 0);
   std::vector<Expr *> sccStack;
   struct Work {
     Expr *node;
@@ -183,13 +223,13 @@ void ConstraintSolver::analyzeBoundGraph() {
     unsigned next = 0;
   };
   std::vector<Work> work;
-  unsigned nextIndex = 0, nextScc = 0;
+  uint32_t nextIndex = 0;
+  unsigned nextScc = 0;
 
   auto visit = [&](Expr *e) {
-    indexLow[e] = {nextIndex, nextIndex};
-    ++nextIndex;
+    index[e->id] = low[e->id] = nextIndex++;
     sccStack.push_back(e);
-    onStack.insert(e);
+    onStack[e->id] = 1;
     Work item{e, {}, 0};
     getChildren(e, item.children);
     work.push_back(std::move(item));
@@ -197,9 +237,12 @@ void ConstraintSolver::analyzeBoundGraph() {
 
   auto completeScc = [&](llvm::ArrayRef<Expr *> members) {
     unsigned scc = nextScc++;
+    seenPerScc.push_back(0);
+    sccPasses.push_back(0);
     bool cyclic = members.size() > 1;
     for (auto *m : members) {
-      auto &info = nodeInfo[m];
+      auto &info = nodeInfo[m->id];
+      info.inGraph = true;
       info.scc = scc;
       info.cyclic = cyclic;
     }
@@ -210,61 +253,61 @@ void ConstraintSolver::analyzeBoundGraph() {
       children.clear();
       getChildren(m, children);
       for (auto *c : children) {
-        auto &info = nodeInfo[c];
+        auto &info = nodeInfo[c->id];
         if (info.scc == scc || !info.cyclic || info.hasBound)
           continue;
         scratchSeen.clear();
         checkNode(nullptr, c, scratchSeen, nullptr, 1);
       }
     }
-    if (cyclic)
+    if (cyclic) {
+      analyzeCyclicComponent(members, scc);
       return;
+    }
     auto *m = members.front();
     scratchSeen.clear();
     checkNode(nullptr, m, scratchSeen, nullptr, 1);
-    auto &info = nodeInfo[m];
-    bool noteFree = info.bound.isSatisfiable();
+    auto &info = nodeInfo[m->id];
+    bool noteFree = info.getBound().isSatisfiable();
     children.clear();
     getChildren(m, children);
     for (auto *c : children) {
-      auto &childInfo = nodeInfo[c];
+      auto &childInfo = nodeInfo[c->id];
       noteFree &= !childInfo.cyclic && childInfo.noteFree;
     }
     info.noteFree = noteFree;
   };
 
   for (auto *root : vars) {
-    if (!root->atLeast || indexLow.count(root))
+    if (!root->atLeast || index[root->id] != unvisited)
       continue;
     visit(root);
     while (!work.empty()) {
       size_t top = work.size() - 1;
       if (work[top].next < work[top].children.size()) {
         Expr *child = work[top].children[work[top].next++];
-        auto it = indexLow.find(child);
-        if (it == indexLow.end()) {
+        if (index[child->id] == unvisited) {
           visit(child);
-        } else if (onStack.count(child)) {
-          auto &low = indexLow[work[top].node].second;
-          low = std::min(low, it->second.first);
+        } else if (onStack[child->id]) {
+          auto &parentLow = low[work[top].node->id];
+          parentLow = std::min(parentLow, index[child->id]);
         }
         continue;
       }
       Expr *node = work[top].node;
       work.pop_back();
-      auto [index, low] = indexLow[node];
       if (!work.empty()) {
-        auto &parentLow = indexLow[work.back().node].second;
-        parentLow = std::min(parentLow, low);
+        auto &parentLow = low[work.back().node->id];
+        parentLow = std::min(parentLow, low[node->id]);
       }
-      if (low != index)
+      if (low[node->id] != index[node->id])
         continue;
       llvm::SmallVector<Expr *, 4> members;
       Expr *member;
       do {
         member = sccStack.back();
         sccStack.pop_back();
-        onStack.erase(member);
+        onStack[member->id] = 0;
         members.push_back(member);
       } while (member != node);
       completeScc(members);
@@ -272,141 +315,362 @@ void ConstraintSolver::analyzeBoundGraph() {
   }
 }
 
+// A cycle made only of variables, identities, maxima and minima carries no
+// offset: checking any of its variables gives W >= max(W, c) unless an
+// unsatisfiable bound enters it from outside, and every member reaches every
+// other one, so the outcome is the same for all of them. Entered from outside,
+// every member then has the bound max(0, the floors entering the cycle). Such
+// cycles (long chains of connections through an instance cycle, say) are
+// settled here once, instead of being walked from each of their variables.
+//
+// Sums whose other operand lies outside the cycle (arithmetic on the way
+// around) are settled too when no way around the cycle can gain width:
+// `gain` bounds, for every member, the offset its bound can have over the
+// variable being checked, with every variable of the cycle as a potential
+// target (gain 0) and maxima possibly dropping a side (gain at least 0).
+// When no variable's lower bound can gain, every variable passes; the bounds
+// from outside are then the least fixed point of the floor rules, which a
+// work list reaches from 0 (the value of a variable cut off by the walk).
+// Anything else (a power of two or a sum of two members in the cycle, a
+// possible gain, an unsatisfiable bound entering a cycle with sums) is left
+// to the walk.
+void ConstraintSolver::analyzeCyclicComponent(llvm::ArrayRef<Expr *> members,
+                                              unsigned scc) {
+  LinearBound entering;
+  bool hasSums = false;
+  llvm::SmallVector<Expr *, 2> children;
+  for (auto *m : members) {
+    unsigned inside = 0;
+    children.clear();
+    getChildren(m, children);
+    for (auto *c : children) {
+      auto &info = nodeInfo[c->id];
+      if (info.scc == scc) {
+        ++inside;
+        continue;
+      }
+      NORVEX_ASSERT(info.hasBound, "operand outside the cycle has no bound");
+      entering.floor = std::max(entering.floor, info.floor);
+      entering.unsatisfiable |= info.unsatisfiable;
+    }
+    switch (m->kind) {
+    case Expr::Kind::Var:
+    case Expr::Kind::Id:
+    case Expr::Kind::Max:
+    case Expr::Kind::Min:
+      break;
+    case Expr::Kind::Add:
+      if (inside != 1)
+        return;
+      hasSums = true;
+      break;
+    default:
+      return;
+    }
+  }
+
+  if (!hasSums) {
+    sccPasses[scc] = !entering.unsatisfiable;
+    for (auto *m : members) {
+      auto &info = nodeInfo[m->id];
+      info.setBound(entering);
+    }
+    return;
+  }
+  if (entering.unsatisfiable)
+    return;
+
+  // Members in creation order: the operands of every node that is not a
+  // variable come before it.
+  llvm::SmallVector<Expr *, 8> order(members.begin(), members.end());
+  llvm::sort(order, [](Expr *a, Expr *b) { return a->id < b->id; });
+  llvm::DenseMap<Expr *, unsigned> local;
+  for (auto [i, m] : llvm::enumerate(order))
+    local[m] = unsigned(i);
+  auto inCycle = [&](Expr *e) { return nodeInfo[e->id].scc == scc; };
+  auto outsideFloor = [&](Expr *e) { return nodeInfo[e->id].floor; };
+
+  std::vector<int64_t> gain(order.size(), 0);
+  for (auto [i, m] : llvm::enumerate(order)) {
+    switch (m->kind) {
+    case Expr::Kind::Id:
+      gain[i] = gain[local[llvm::cast<IdExpr>(m)->operand]];
+      break;
+    case Expr::Kind::Max:
+    case Expr::Kind::Min: {
+      auto *binary = llvm::cast<BinaryExpr>(m);
+      int64_t g = 0;
+      for (auto *c : {binary->left, binary->right})
+        if (inCycle(c))
+          g = std::max(g, gain[local[c]]);
+      gain[i] = g;
+      break;
+    }
+    case Expr::Kind::Add: {
+      auto *binary = llvm::cast<BinaryExpr>(m);
+      Expr *in = inCycle(binary->left) ? binary->left : binary->right;
+      Expr *out = in == binary->left ? binary->right : binary->left;
+      gain[i] = addWidths(gain[local[in]], outsideFloor(out));
+      break;
+    }
+    default:
+      break; // a variable, as a potential target
+    }
+  }
+  for (auto *m : order)
+    if (auto *var = llvm::dyn_cast<VarExpr>(m))
+      if (gain[local[var->atLeast]] > 0)
+        return;
+  sccPasses[scc] = true;
+
+  // The floors from outside: every member starts at 0 and rises until no
+  // rule raises it; members whose operand rose are evaluated again.
+  std::vector<llvm::SmallVector<unsigned, 2>> users(order.size());
+  for (auto [i, m] : llvm::enumerate(order)) {
+    children.clear();
+    getChildren(m, children);
+    for (auto *c : children)
+      if (inCycle(c))
+        users[local[c]].push_back(unsigned(i));
+  }
+  std::vector<int64_t> floor(order.size(), 0);
+  auto value = [&](Expr *e) {
+    return inCycle(e) ? floor[local[e]] : outsideFloor(e);
+  };
+  std::vector<unsigned> queue(order.size());
+  std::vector<char> queued(order.size(), 1);
+  for (unsigned i = 0; i < order.size(); ++i)
+    queue[i] = i;
+  size_t budget = 16 * order.size() + 64;
+  for (size_t head = 0; head < queue.size(); ++head) {
+    if (head >= budget)
+      return; // not settling quickly; the walk computes these bounds
+    unsigned i = queue[head];
+    queued[i] = 0;
+    Expr *m = order[i];
+    int64_t next = 0;
+    switch (m->kind) {
+    case Expr::Kind::Var:
+      next = value(llvm::cast<VarExpr>(m)->atLeast);
+      break;
+    case Expr::Kind::Id:
+      next = value(llvm::cast<IdExpr>(m)->operand);
+      break;
+    case Expr::Kind::Max:
+    case Expr::Kind::Min: {
+      auto *binary = llvm::cast<BinaryExpr>(m);
+      next = std::max<int64_t>(
+          {0, value(binary->left), value(binary->right)});
+      break;
+    }
+    case Expr::Kind::Add: {
+      auto *binary = llvm::cast<BinaryExpr>(m);
+      next = std::max<int64_t>(
+          0, addWidths(value(binary->left), value(binary->right)));
+      break;
+    }
+    default:
+      break;
+    }
+    if (next <= floor[i])
+      continue;
+    floor[i] = next;
+    for (unsigned user : users[i])
+      if (!queued[user]) {
+        queued[user] = 1;
+        queue.push_back(user);
+      }
+  }
+  for (auto [i, m] : llvm::enumerate(order)) {
+    auto &info = nodeInfo[m->id];
+    LinearBound bound;
+    bound.floor = floor[i];
+    info.setBound(bound);
+  }
+}
+
 void ConstraintSolver::insertSeen(Expr *e) {
-  auto it = nodeInfo.find(e);
-  if (it != nodeInfo.end() && it->second.cyclic)
-    ++seenPerScc[it->second.scc];
+  if (auto *info = getInfo(e); info && info->cyclic)
+    ++seenPerScc[info->scc];
 }
 
 void ConstraintSolver::eraseSeen(Expr *e) {
-  auto it = nodeInfo.find(e);
-  if (it != nodeInfo.end() && it->second.cyclic)
-    --seenPerScc[it->second.scc];
+  if (auto *info = getInfo(e); info && info->cyclic)
+    --seenPerScc[info->scc];
 }
 
 LinearBound ConstraintSolver::checkCycles(VarExpr *target, Expr *e,
                                           llvm::DenseSet<Expr *> &seen,
                                           mlir::InFlightDiagnostic *report,
                                           unsigned depth) {
-  seenPerScc.clear();
-  for (auto *s : seen)
+  // Variables the walk leaves in the set (those without a lower bound) were
+  // never counted, so undoing the initial members restores the counts.
+  llvm::SmallVector<Expr *, 2> initial(seen.begin(), seen.end());
+  for (auto *s : initial)
     insertSeen(s);
   auto result = checkNode(target, e, seen, report, depth);
-  seenPerScc.clear();
+  for (auto *s : initial)
+    eraseSeen(s);
   return result;
 }
 
-LinearBound ConstraintSolver::checkNode(VarExpr *target, Expr *e,
+// The recursion of the definition, run on an explicit stack so that bounds of
+// any depth (a cycle through tens of thousands of modules) can be checked.
+// Each frame is a node being checked; `stage` counts the operands whose
+// bounds have been received (in `result`, when a frame finishes).
+LinearBound ConstraintSolver::checkNode(VarExpr *target, Expr *root,
                                         llvm::DenseSet<Expr *> &seen,
                                         mlir::InFlightDiagnostic *report,
                                         unsigned depth) {
-  // A node off every cycle has the same bound in every context; a cyclic
-  // node has it when no member of its cycle is on the current path.
-  auto infoIt = nodeInfo.find(e);
-  bool clean = false;
-  if (infoIt != nodeInfo.end()) {
-    auto &info = infoIt->second;
-    clean = !info.cyclic || seenPerScc.lookup(info.scc) == 0;
-    if (info.hasBound && clean && (!report || (!info.cyclic && info.noteFree)))
-      return info.bound;
-  }
-
+  size_t base = checkStack.size();
   LinearBound result;
-  switch (e->kind) {
-  case Expr::Kind::Known:
-    result.floor = llvm::cast<KnownExpr>(e)->getValue();
-    break;
-  case Expr::Kind::Var: {
-    auto *var = llvm::cast<VarExpr>(e);
-    if (var == target) {
-      result.selfFactor = 1;
-      break;
-    }
-    if (!seen.insert(var).second)
-      break;
-    // A variable without lower bound stays in the set.
-    if (!var->atLeast)
-      break;
-    insertSeen(var);
-    result = checkNode(target, var->atLeast, seen, report, depth + 1);
-    seen.erase(var);
-    eraseSeen(var);
-    break;
-  }
-  case Expr::Kind::Id:
-    result =
-        checkNode(target, llvm::cast<IdExpr>(e)->operand, seen, report,
-                  depth + 1);
-    break;
-  case Expr::Kind::PowerOfTwo: {
-    auto operand = checkNode(target, llvm::cast<UnaryExpr>(e)->operand, seen,
-                             report, depth + 1);
-    if (operand.selfFactor != 0 || operand.floor < 0 || operand.floor > 30)
-      result.unsatisfiable = true;
-    else
-      result.floor = int64_t(1) << operand.floor;
-    break;
-  }
-  case Expr::Kind::Add: {
-    auto *binary = llvm::cast<BinaryExpr>(e);
-    auto l = checkNode(target, binary->left, seen, report, depth + 1);
-    auto r = checkNode(target, binary->right, seen, report, depth + 1);
-    result.unsatisfiable = l.unsatisfiable || r.unsatisfiable;
-    result.floor = addWidths(l.floor, r.floor);
-    if (l.selfFactor > 0 && r.selfFactor > 0) {
-      result.selfFactor = addWidths(l.selfFactor, r.selfFactor);
-      result.selfOffset = addWidths(l.selfOffset, r.selfOffset);
-    } else if (l.selfFactor > 0) {
-      result.selfFactor = l.selfFactor;
-      result.selfOffset = addWidths(l.selfOffset, r.floor);
-    } else if (r.selfFactor > 0) {
-      result.selfFactor = r.selfFactor;
-      result.selfOffset = addWidths(r.selfOffset, l.floor);
-    } else {
-      result.floor = std::max<int64_t>(0, result.floor);
-    }
-    break;
-  }
-  case Expr::Kind::Max:
-  case Expr::Kind::Min: {
-    // The maximum is a safe over-estimate of the minimum.
-    auto *binary = llvm::cast<BinaryExpr>(e);
-    auto l = checkNode(target, binary->left, seen, report, depth + 1);
-    auto r = checkNode(target, binary->right, seen, report, depth + 1);
-    result.unsatisfiable = l.unsatisfiable || r.unsatisfiable;
-    if (std::max(l.selfFactor, r.selfFactor) > 0) {
-      result.selfFactor = std::max(l.selfFactor, r.selfFactor);
-      result.selfOffset = std::max(l.selfOffset, r.selfOffset);
-      result.floor = std::max(l.floor, r.floor);
-    } else {
-      result.floor = std::max({l.selfOffset, r.selfOffset, l.floor, r.floor});
-    }
-    break;
-  }
-  case Expr::Kind::Inherited:
-    result.unsatisfiable = true;
-    break;
-  }
+  checkStack.push_back({root, depth, 0, false, {}});
 
-  if (clean && infoIt != nodeInfo.end() && !infoIt->second.hasBound) {
-    // Recursion inserts no nodes into the map, so the iterator is valid.
-    infoIt->second.bound = result;
-    infoIt->second.hasBound = true;
-  }
-
-  if (report && !result.isSatisfiable()) {
-    for (auto loc : getOriginLocations(e)) {
-      auto &note = report->attachNote(loc);
-      note << "constrained width W >= ";
-      if (result.selfFactor != 1)
-        note << result.selfFactor;
-      note << "W";
-      if (result.selfOffset < 0)
-        note << "-" << -result.selfOffset;
-      else if (result.selfOffset > 0)
-        note << "+" << result.selfOffset;
-      note << " here:";
+  // Completes the top frame with bound `bound`: caches it when it holds in
+  // every context, attaches the notes of an unsatisfiable bound, and pops.
+  auto finish = [&](LinearBound bound) {
+    auto &frame = checkStack.back();
+    Expr *e = frame.node;
+    auto *info = getInfo(e);
+    if (frame.clean && info && !info->hasBound && bound.selfFactor == 0) {
+      info->setBound(bound);
     }
+    if (report && !bound.isSatisfiable()) {
+      for (auto loc : getOriginLocations(e)) {
+        auto &note = report->attachNote(loc);
+        note << "constrained width W >= ";
+        if (bound.selfFactor != 1)
+          note << bound.selfFactor;
+        note << "W";
+        if (bound.selfOffset < 0)
+          note << "-" << -bound.selfOffset;
+        else if (bound.selfOffset > 0)
+          note << "+" << bound.selfOffset;
+        note << " here:";
+      }
+    }
+    checkStack.pop_back();
+    result = bound;
+  };
+  auto descend = [&](Expr *child) {
+    auto &frame = checkStack.back();
+    ++frame.stage;
+    checkStack.push_back({child, frame.depth + 1, 0, false, {}});
+  };
+
+  while (checkStack.size() > base) {
+    auto &frame = checkStack.back();
+    Expr *e = frame.node;
+    if (frame.stage == 0) {
+      // A node off every cycle has the same bound in every context; a cyclic
+      // node has it when no member of its cycle is on the current path.
+      if (auto *info = getInfo(e)) {
+        frame.clean = !info->cyclic || seenPerScc[info->scc] == 0;
+        if (info->hasBound && frame.clean &&
+            (!report || (!info->cyclic && info->noteFree))) {
+          checkStack.pop_back();
+          result = info->getBound();
+          continue;
+        }
+      }
+      LinearBound bound;
+      switch (e->kind) {
+      case Expr::Kind::Known:
+        bound.floor = llvm::cast<KnownExpr>(e)->getValue();
+        finish(bound);
+        continue;
+      case Expr::Kind::Inherited:
+        bound.unsatisfiable = true;
+        finish(bound);
+        continue;
+      case Expr::Kind::Var: {
+        auto *var = llvm::cast<VarExpr>(e);
+        if (var == target) {
+          bound.selfFactor = 1;
+          finish(bound);
+          continue;
+        }
+        // A variable already on the path, or one without lower bound (which
+        // stays in the set), contributes nothing.
+        if (!seen.insert(var).second || !var->atLeast) {
+          finish(bound);
+          continue;
+        }
+        insertSeen(var);
+        descend(var->atLeast);
+        continue;
+      }
+      case Expr::Kind::Id:
+        descend(llvm::cast<IdExpr>(e)->operand);
+        continue;
+      case Expr::Kind::PowerOfTwo:
+        descend(llvm::cast<UnaryExpr>(e)->operand);
+        continue;
+      case Expr::Kind::Add:
+      case Expr::Kind::Max:
+      case Expr::Kind::Min:
+        descend(llvm::cast<BinaryExpr>(e)->left);
+        continue;
+      }
+    }
+
+    // An operand's bound has arrived in `result`.
+    LinearBound bound;
+    switch (e->kind) {
+    case Expr::Kind::Var:
+      seen.erase(e);
+      eraseSeen(e);
+      finish(result);
+      continue;
+    case Expr::Kind::Id:
+      finish(result);
+      continue;
+    case Expr::Kind::PowerOfTwo:
+      if (result.selfFactor != 0 || result.floor < 0 || result.floor > 30)
+        bound.unsatisfiable = true;
+      else
+        bound.floor = int64_t(1) << result.floor;
+      finish(bound);
+      continue;
+    case Expr::Kind::Add:
+    case Expr::Kind::Max:
+    case Expr::Kind::Min:
+      if (frame.stage == 1) {
+        frame.left = result;
+        descend(llvm::cast<BinaryExpr>(e)->right);
+        continue;
+      }
+      break;
+    case Expr::Kind::Known:
+    case Expr::Kind::Inherited:
+      NORVEX_ASSERT(false, "leaf node without operands received a bound");
+    }
+
+    LinearBound l = frame.left, r = result;
+    bound.unsatisfiable = l.unsatisfiable || r.unsatisfiable;
+    if (e->kind == Expr::Kind::Add) {
+      bound.floor = addWidths(l.floor, r.floor);
+      if (l.selfFactor > 0 && r.selfFactor > 0) {
+        bound.selfFactor = addWidths(l.selfFactor, r.selfFactor);
+        bound.selfOffset = addWidths(l.selfOffset, r.selfOffset);
+      } else if (l.selfFactor > 0) {
+        bound.selfFactor = l.selfFactor;
+        bound.selfOffset = addWidths(l.selfOffset, r.floor);
+      } else if (r.selfFactor > 0) {
+        bound.selfFactor = r.selfFactor;
+        bound.selfOffset = addWidths(r.selfOffset, l.floor);
+      } else {
+        bound.floor = std::max<int64_t>(0, bound.floor);
+      }
+    } else if (std::max(l.selfFactor, r.selfFactor) > 0) {
+      // The maximum is a safe over-estimate of the minimum.
+      bound.selfFactor = std::max(l.selfFactor, r.selfFactor);
+      bound.selfOffset = std::max(l.selfOffset, r.selfOffset);
+      bound.floor = std::max(l.floor, r.floor);
+    } else {
+      bound.floor = std::max({l.selfOffset, r.selfOffset, l.floor, r.floor});
+    }
+    finish(bound);
   }
   return result;
 }
@@ -608,6 +872,8 @@ mlir::LogicalResult ConstraintSolver::solveAll() {
   for (auto *var : vars) {
     if (!var->atLeast)
       continue;
+    if (auto *info = getInfo(var); info && info->cyclic && sccPasses[info->scc])
+      continue;
     seen.clear();
     seen.insert(var);
     auto bound = checkCycles(var, var->atLeast, seen, nullptr, 1);
@@ -678,4 +944,54 @@ bool ConstraintSolver::solveRemaining(Expr *e) {
     solveExpr(e, seen, stack);
   }
   return e->solved;
+}
+
+int64_t ConstraintSolver::solveAllRemaining() {
+  // The operands of an interned node are created before it, so in creation
+  // order they are solved first and each node is one step; anything else
+  // (never the case after a successful solve) is evaluated in full.
+  int64_t widest = 0;
+  for (auto *e : nodes) {
+    if (!e->solved) {
+      auto known = [](Expr *x) { return x->solved; };
+      switch (e->kind) {
+      case Expr::Kind::Id: {
+        auto *operand = llvm::cast<IdExpr>(e)->operand;
+        if (known(operand)) {
+          e->width = operand->width;
+          e->solved = true;
+        }
+        break;
+      }
+      case Expr::Kind::PowerOfTwo: {
+        auto *operand = llvm::cast<UnaryExpr>(e)->operand;
+        if (known(operand)) {
+          e->width = powerOfTwoWidth(operand->width);
+          e->solved = true;
+        }
+        break;
+      }
+      case Expr::Kind::Add:
+      case Expr::Kind::Max:
+      case Expr::Kind::Min: {
+        auto *binary = llvm::cast<BinaryExpr>(e);
+        if (known(binary->left) && known(binary->right)) {
+          int64_t a = binary->left->width, b = binary->right->width;
+          e->width = e->kind == Expr::Kind::Add   ? addWidths(a, b)
+                     : e->kind == Expr::Kind::Max ? std::max(a, b)
+                                                  : std::min(a, b);
+          e->solved = true;
+        }
+        break;
+      }
+      default:
+        break;
+      }
+      if (!e->solved)
+        solveRemaining(e);
+    }
+    if (e->solved)
+      widest = std::max(widest, e->width);
+  }
+  return widest;
 }

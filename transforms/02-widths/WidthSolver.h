@@ -18,9 +18,11 @@
 #include "mlir/IR/Block.h"
 #include "mlir/IR/Diagnostics.h"
 #include "mlir/IR/Location.h"
+#include "norvex/Support/Assert.h"
 #include "norvex/Support/FieldRef.h"
 #include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/DenseSet.h"
+#include "llvm/ADT/Hashing.h"
 #include "llvm/ADT/SetVector.h"
 #include "llvm/ADT/SmallVector.h"
 #include "llvm/Support/Allocator.h"
@@ -51,6 +53,9 @@ struct Expr {
 
   /// The node's solution; meaningful only once `solved` is set.
   int64_t width = 0;
+  /// Dense index of the node in its solver, in creation order; the solver's
+  /// per-node tables are vectors indexed by it.
+  uint32_t id = 0;
   Kind kind;
   bool solved = false;
 
@@ -173,6 +178,7 @@ public:
 
   /// The linear bound of the requirement target >= e, attaching one note per
   /// origin location of every unsatisfiable sub-expression to `report`.
+  /// Walks without recursion, so bounds of any depth can be checked.
   LinearBound checkCycles(VarExpr *target, Expr *e,
                           llvm::DenseSet<Expr *> &seen,
                           mlir::InFlightDiagnostic *report,
@@ -185,6 +191,9 @@ public:
   /// Evaluate a node that no variable's evaluation reached (after a
   /// successful `solveAll`); returns whether it is now solved.
   bool solveRemaining(Expr *e);
+  /// Evaluate every node that is not solved yet (after a successful
+  /// `solveAll`), in creation order; returns the largest solved width.
+  int64_t solveAllRemaining();
 
   /// Report, as an "uninferred width:" error at the value of `ref`, that the
   /// width of `e` exceeds what a type can carry.
@@ -192,12 +201,19 @@ public:
 
   llvm::ArrayRef<VarExpr *> getVars() const { return vars; }
   llvm::ArrayRef<InheritedExpr *> getInheriteds() const { return inheriteds; }
-  llvm::ArrayRef<FieldRef> getOriginFieldRefs(Expr *e) const;
-  llvm::ArrayRef<mlir::Location> getOriginLocations(Expr *e) const;
+  /// The origins of a node, in the order they were first recorded, without
+  /// duplicates.
+  llvm::SmallVector<FieldRef, 2> getOriginFieldRefs(Expr *e) const;
+  llvm::SmallVector<mlir::Location, 2> getOriginLocations(Expr *e) const;
 
 private:
   template <typename T, typename... Args> T *alloc(Args &&...args) {
-    return new (allocator.Allocate<T>()) T(std::forward<Args>(args)...);
+    T *node = new (allocator.Allocate<T>()) T(std::forward<Args>(args)...);
+    node->id = uint32_t(numNodes++);
+    nodes.push_back(node);
+    refHead.push_back(kNoEntry);
+    locHead.push_back(kNoEntry);
+    return node;
   }
   Expr *binary(Expr::Kind kind, Expr *left, Expr *right);
   void recordOrigin(Expr *e);
@@ -214,37 +230,107 @@ private:
   void report(VarExpr *var, Reason reason);
   mlir::InFlightDiagnostic startReport(FieldRef ref);
 
+  static constexpr uint32_t kNoEntry = UINT32_MAX;
+
   llvm::BumpPtrAllocator allocator;
+  size_t numNodes = 0;
+  /// All nodes, indexed by their id.
+  std::vector<Expr *> nodes;
   llvm::DenseMap<int64_t, KnownExpr *> knownNodes;
-  llvm::DenseMap<Expr *, IdExpr *> idNodes;
-  llvm::DenseMap<Expr *, UnaryExpr *> powerNodes;
-  llvm::DenseMap<std::tuple<unsigned, Expr *, Expr *>, BinaryExpr *>
+  /// Interned unary nodes, indexed by the id of their operand.
+  std::vector<IdExpr *> idNodes;
+  std::vector<UnaryExpr *> powerNodes;
+  /// Interned binary nodes, keyed by kind and the ids of both operands.
+  struct BinaryKeyInfo {
+    static std::pair<uint64_t, unsigned> getEmptyKey() { return {~0ull, 0}; }
+    static std::pair<uint64_t, unsigned> getTombstoneKey() {
+      return {~0ull - 1, 0};
+    }
+    static unsigned getHashValue(const std::pair<uint64_t, unsigned> &key) {
+      return unsigned(llvm::hash_combine(key.first, key.second));
+    }
+    static bool isEqual(const std::pair<uint64_t, unsigned> &a,
+                        const std::pair<uint64_t, unsigned> &b) {
+      return a == b;
+    }
+  };
+  llvm::DenseMap<std::pair<uint64_t, unsigned>, BinaryExpr *, BinaryKeyInfo>
       binaryNodes;
   std::vector<VarExpr *> vars;
   std::vector<InheritedExpr *> inheriteds;
 
   FieldRef contextRef;
   std::optional<mlir::Location> contextLoc;
-  // Most nodes have a single origin; small sets avoid an allocation each.
-  llvm::DenseMap<Expr *, llvm::SmallSetVector<FieldRef, 2>> originRefs;
-  llvm::DenseMap<Expr *, llvm::SmallSetVector<mlir::Location, 2>> originLocs;
+  // Origins are only read by diagnostics, so they are logged compactly: one
+  // entry per recording that differs from the node's previous one, chained
+  // per node from its newest entry; duplicates are dropped when read.
+  struct RefEntry {
+    FieldRef ref;
+    uint32_t prev;
+  };
+  struct LocEntry {
+    mlir::LocationAttr loc;
+    uint32_t prev;
+  };
+  std::vector<RefEntry> refLog;
+  std::vector<LocEntry> locLog;
+  std::vector<uint32_t> refHead, locHead;
 
   /// Per node of the lower-bound graph: its strongly connected component,
   /// whether the component is a cycle, and its bound when that bound is the
   /// same in every context.
+  /// A bound that holds in every context never refers to the variable being
+  /// checked, so only its floor and mark are kept.
   struct NodeInfo {
+    int64_t floor = 0;
     unsigned scc = 0;
-    bool cyclic = false;
-    bool hasBound = false;
+    bool inGraph : 1;
+    bool cyclic : 1;
+    bool hasBound : 1;
     /// No sub-expression is unsatisfiable, so no note would be attached.
-    bool noteFree = false;
-    LinearBound bound;
+    bool noteFree : 1;
+    bool unsatisfiable : 1;
+    NodeInfo()
+        : inGraph(false), cyclic(false), hasBound(false), noteFree(false),
+          unsatisfiable(false) {}
+    LinearBound getBound() const {
+      LinearBound bound;
+      bound.floor = floor;
+      bound.unsatisfiable = unsatisfiable;
+      return bound;
+    }
+    void setBound(const LinearBound &bound) {
+      NORVEX_ASSERT(bound.selfFactor == 0 && bound.selfOffset == 0,
+                    "a context-free bound refers to the checked variable");
+      floor = bound.floor;
+      unsatisfiable = bound.unsatisfiable;
+      hasBound = true;
+    }
   };
-  llvm::DenseMap<Expr *, NodeInfo> nodeInfo;
+  NodeInfo *getInfo(Expr *e) {
+    return e->id < nodeInfo.size() && nodeInfo[e->id].inGraph
+               ? &nodeInfo[e->id]
+               : nullptr;
+  }
+  void analyzeCyclicComponent(llvm::ArrayRef<Expr *> members, unsigned scc);
+  std::vector<NodeInfo> nodeInfo;
   /// Members of each cyclic component currently in the `seen` set.
-  llvm::DenseMap<unsigned, unsigned> seenPerScc;
+  std::vector<unsigned> seenPerScc;
+  /// Cyclic components whose variables are known to pass the cycle check,
+  /// without walking them.
+  std::vector<char> sccPasses;
   /// A reusable set for the bounds computed while analysing the graph.
   llvm::DenseSet<Expr *> scratchSeen;
+
+  /// The work list of the cycle check.
+  struct CheckFrame {
+    Expr *node;
+    unsigned depth;
+    uint8_t stage;
+    bool clean;
+    LinearBound left;
+  };
+  std::vector<CheckFrame> checkStack;
 
   std::vector<Frame> stack;
 };
