@@ -102,9 +102,11 @@ static LogicalResult checkAsyncResetValue(RegResetOp reg) {
         if (isa_and_nonnull<ConstantOp, SpecialConstantOp, AggregateConstantOp,
                             InvalidValueOp>(src.getDefiningOp()))
           return true;
-        auto diag = reg.emitError() << "register " << reg.getName()
-                                    << " has an async reset, but its reset "
-                                       "value";
+        // Emitted at the location rather than on the op, so that the
+        // diagnostic carries exactly the one note below.
+        auto diag = mlir::emitError(reg.getLoc())
+                    << "register " << reg.getName()
+                    << " has an async reset, but its reset value";
         auto [dstName, dstFound] = getFieldName(dst, false);
         if (dstFound)
           diag << " \"" << dstName << "\"";
@@ -150,18 +152,17 @@ void SFCCompatPass::runOnOperation() {
       return WalkResult::advance();
 
     bool onlyInvalid =
-        !removedAnno &&
-        walkDrivers(reg.getResetValue(), true, true, false,
-                    [](const FieldRef &, const FieldRef &src) {
-                      return isa_and_nonnull<InvalidValueOp>(
-                          src.getDefiningOp());
-                    });
+        !removedAnno && walkDrivers(reg.getResetValue(), true, true, false,
+                                    [](const FieldRef &, const FieldRef &src) {
+                                      return isa_and_nonnull<InvalidValueOp>(
+                                          src.getDefiningOp());
+                                    });
     if (onlyInvalid) {
       OpBuilder builder(reg);
-      auto plain = RegOp::create(builder, reg.getLoc(), reg.getResult().getType(),
-                                 reg.getClockVal(), reg.getName(),
-                                 reg.getNameKind(), reg.getAnnotations(),
-                                 reg.getInnerSymAttr(), reg.getForceable());
+      auto plain = RegOp::create(
+          builder, reg.getLoc(), reg.getResult().getType(), reg.getClockVal(),
+          reg.getName(), reg.getNameKind(), reg.getAnnotations(),
+          reg.getInnerSymAttr(), reg.getForceable());
       reg->replaceAllUsesWith(plain);
       reg->erase();
       changed = true;
