@@ -4,6 +4,11 @@
 // RUN: norvex-opt %s --mlir-disable-threading \
 // RUN:   --pass-pipeline='builtin.module(firrtl.circuit(firrtl-infer-resets,firrtl.module(firrtl-sfc-compat)))' \
 // RUN:   | FileCheck %s
+// Numbered before the clean-up, the register that loses its reset keeps its
+// offset.
+// RUN: norvex-opt %s \
+// RUN:   --pass-pipeline='builtin.module(firrtl.circuit(firrtl-infer-resets,firrtl.module(firrtl-randomize-register-init,firrtl-sfc-compat)))' \
+// RUN:   | FileCheck %s --check-prefix=INIT
 
 // Reset inference gives the registers of the full-reset domain (Top and the
 // Child it instantiates) the domain reset and leaves the full-reset
@@ -25,6 +30,14 @@
 // CHECK-LABEL: firrtl.module @Other
 // CHECK-NEXT: %t = firrtl.reg "t" clock %clock : !firrtl.UInt<8>
 // CHECK-NOT: firrtl.invalidvalue
+
+// INIT-LABEL: firrtl.module @Top
+// INIT: %r = firrtl.regreset "r" {{.*}} {firrtl.random_init_start = 0 : ui64}
+// INIT: %q = firrtl.regreset "q" {{.*}} {firrtl.random_init_start = 8 : ui64}
+// INIT-LABEL: firrtl.module private @Child
+// INIT: %s = firrtl.regreset "s" {{.*}} {firrtl.random_init_start = 0 : ui64}
+// INIT-LABEL: firrtl.module @Other
+// INIT-NEXT: %t = firrtl.reg "t" clock %clock {firrtl.random_init_start = 0 : ui64} : !firrtl.UInt<8>
 firrtl.circuit "Top" {
   firrtl.module @Top(input %clock: !firrtl.Clock, input %reset: !firrtl.AsyncReset annotations [{class = "norvex.FullResetAnnotation", resetType = "async"}], input %en: !firrtl.UInt<1>, input %in: !firrtl.UInt<8>, output %out: !firrtl.UInt<8>) {
     %r = firrtl.reg "r" clock %clock : !firrtl.UInt<8>

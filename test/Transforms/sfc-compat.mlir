@@ -23,10 +23,11 @@ firrtl.circuit "Annotations" {
 
 // A register reset to nothing but invalid values (directly, through a wire
 // and a node, or field by field) becomes a register without reset with the
-// same name, symbol, annotations and forceable flag. Its uses follow it.
+// same name, symbol, annotations, forceable flag and discardable attributes
+// (here a random initialisation offset). Its uses follow it.
 // CHECK-LABEL: firrtl.module @InvalidReset
 // CHECK-NOT: firrtl.regreset
-// CHECK: %a = firrtl.reg "a" clock %clock sym @a : !firrtl.UInt<8>
+// CHECK: %a = firrtl.reg "a" clock %clock sym @a {firrtl.random_init_start = 3 : ui64} : !firrtl.UInt<8>
 // CHECK: firrtl.matchingconnect %o, %a
 // CHECK: %b, %b_ref = firrtl.reg "b" clock %clock forceable annotations [{class = "x"}] : !firrtl.UInt<8>
 // CHECK: %c = firrtl.reg "c" clock %clock : !firrtl.Bundle<x: UInt<1>, y: UInt<2>>
@@ -35,7 +36,7 @@ firrtl.circuit "Annotations" {
 firrtl.circuit "InvalidReset" {
   firrtl.module @InvalidReset(input %clock: !firrtl.Clock, input %r: !firrtl.UInt<1>, input %ar: !firrtl.AsyncReset, output %o: !firrtl.UInt<8>, output %p: !firrtl.RWProbe<UInt<8>>) {
     %inv = firrtl.invalidvalue : !firrtl.UInt<8>
-    %a = firrtl.regreset "a" clock %clock reset %r init %inv sym @a : !firrtl.UInt<1>, !firrtl.UInt<8> -> !firrtl.UInt<8>
+    %a = firrtl.regreset "a" clock %clock reset %r init %inv sym @a {firrtl.random_init_start = 3 : ui64} : !firrtl.UInt<1>, !firrtl.UInt<8> -> !firrtl.UInt<8>
     firrtl.matchingconnect %o, %a : !firrtl.UInt<8>
     %w = firrtl.wire "w" : !firrtl.UInt<8>
     firrtl.matchingconnect %w, %inv : !firrtl.UInt<8>

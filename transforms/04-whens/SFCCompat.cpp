@@ -16,7 +16,9 @@
 //
 // An invalid value whose type has no zero form (analog, non-passive, or an
 // aggregate or enum of unknown width) is left in place when it is used: it
-// cannot be replaced by anything that means the same.
+// cannot be replaced by anything that means the same. An integer of unknown
+// width does get a zero of its own type. A register that loses its reset
+// keeps its discardable attributes.
 //
 //===----------------------------------------------------------------------===//
 
@@ -163,6 +165,11 @@ void SFCCompatPass::runOnOperation() {
           builder, reg.getLoc(), reg.getResult().getType(), reg.getClockVal(),
           reg.getName(), reg.getNameKind(), reg.getAnnotations(),
           reg.getInnerSymAttr(), reg.getForceable());
+      // The discardable attributes go along (the random initialisation
+      // offset numbered before this pass, SV attributes): the register is
+      // the same register without its reset, and dropping them would lose
+      // what earlier passes attached to it.
+      plain->setDiscardableAttrs(reg->getDiscardableAttrDictionary());
       reg->replaceAllUsesWith(plain);
       reg->erase();
       changed = true;
@@ -183,7 +190,9 @@ void SFCCompatPass::runOnOperation() {
       OpBuilder builder(invalid);
       auto zero = makeZero(builder, invalid.getLoc(),
                            type_cast<FIRRTLBaseType>(invalid.getType()));
-      // No zero form (see the file header): the value stays as it is.
+      // An analog value, a non-passive aggregate and an aggregate or enum
+      // of unknown width have no zero that means the same: the value stays
+      // in place (and in use) rather than be replaced by something wrong.
       if (!zero)
         continue;
       invalid.replaceAllUsesWith(zero);
