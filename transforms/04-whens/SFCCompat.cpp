@@ -1,7 +1,7 @@
 //===- SFCCompat.cpp - late compatibility fixes of a module ---------------===//
 //
-// Brings a module, late in the pipeline, to the form the older compiler
-// produced, in four steps:
+// Late fixes of a module, after when expansion and reset inference, in four
+// steps:
 //
 //   1. every full-reset annotation still on a port or an op is removed;
 //   2. unless one was removed, a register with reset whose reset value is
