@@ -194,6 +194,28 @@ def RegisterOptimizer
     whose only connect feeds it back to itself, drives it from a constant,
     or (with a constant reset value) from its reset value. Its readers read
     the value it always holds instead.
+//===----------------------------------------------------------------------===//
+// Register initialisation and compatibility clean-up
+//===----------------------------------------------------------------------===//
+
+def RandomizeRegisterInit
+    : Pass<"firrtl-randomize-register-init", "firrtl::FModuleOp"> {
+  let summary = "Randomize register initialization.";
+  let description = [{
+    Gives every register of a module the bit offset at which its initial
+    value starts in the module's one stream of random initialisation bits
+    ("firrtl.random_init_start"): the registers are packed back to back in
+    the order they appear, each taking its total width.
+  }];
+}
+
+def SFCCompat : Pass<"firrtl-sfc-compat", "firrtl::FModuleOp"> {
+  let summary = "Perform SFC Compatibility fixes";
+  let description = [{
+    Removes the full-reset annotations left in a module, turns a register
+    whose reset value is only ever invalid into a register without reset,
+    checks that every asynchronous-reset register is reset to a constant,
+    and replaces every invalid value by a zero of its type.
   }];
 }
 
