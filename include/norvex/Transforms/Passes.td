@@ -194,6 +194,9 @@ def RegisterOptimizer
     whose only connect feeds it back to itself, drives it from a constant,
     or (with a constant reset value) from its reset value. Its readers read
     the value it always holds instead.
+  }];
+}
+
 //===----------------------------------------------------------------------===//
 // Register initialisation and compatibility clean-up
 //===----------------------------------------------------------------------===//
