@@ -25,7 +25,8 @@ def outcome(opt, pipeline, text):
     rc, _, err = run.run([opt, '-', '--mlir-disable-threading'], text, 60)
     if rc != 0:
         return ('invalid-input', '')
-    rc, out, err = run.run([opt, '-', '--pass-pipeline=' + pipeline], text, 60)
+    rc, out, err = run.run([opt, '-', '--verify-each=0',
+                            '--pass-pipeline=' + pipeline], text, 60)
     if rc is None:
         return ('timeout', '')
     if rc not in (0, 1) or run.CRASH.search(err):

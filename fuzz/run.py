@@ -6,7 +6,9 @@ For every case (see gen.py) and every pipeline below, norvex-opt must
   stack dump or sanitizer report;
 - on failure (exit 1) report at least one error diagnostic;
 - on success (exit 0) report no error, and print IR that parses and verifies
-  again, in the custom and in the generic form.
+  again, in the custom and in the generic form (the passes run without the
+  pass manager's verifier, so that a pass succeeding with invalid IR is seen
+  as such).
 A case whose input does not parse is a fault of the generator and is reported
 as such.
 
@@ -45,11 +47,24 @@ VARIANTS = [
 
 
 def pipelines():
+    """(name, pipeline): each pass alone, then the road's prefixes of two and
+    more passes, the whole road last under the name "road"."""
     def wrap(passes):
         return 'builtin.module(firrtl.circuit(%s))' % ', '.join(passes)
     out = [(p, wrap([p])) for p in ROAD + VARIANTS]
+    for k in range(2, len(ROAD)):
+        out.append(('road-%d' % k, wrap(ROAD[:k])))
     out.append(('road', wrap(ROAD)))
     return out
+
+
+def road_prefix(name):
+    """Number of road passes a pipeline runs (0 for a variant)."""
+    if name == 'road':
+        return len(ROAD)
+    if name.startswith('road-'):
+        return int(name[5:])
+    return 1 if name == ROAD[0] else 0
 
 
 CRASH = re.compile(r'LLVM ERROR|Stack dump|PLEASE submit a bug report|'
@@ -100,45 +115,65 @@ def signature(check, err):
 
 
 def check_case(job):
-    """All pipelines over one case; returns (kind, seed, failures)."""
+    """All pipelines over one case; returns (kind, seed, failures, passed)."""
     kind, seed, opt, timeout = job
     text = gen.case(kind, seed)
     failures = []
     passed = []
-    verified = set()
     # Checks that run no pass stay on one thread: it starts faster.
     parse = [opt, '-', '--mlir-disable-threading']
     rc, _, err = run(parse, text, timeout)
     if rc != 0:
         return kind, seed, [('invalid-input', 'parse', parse, err)], []
+    # Output text -> whether it failed to verify, so each is checked once.
+    verified = {}
+    # Road prefixes that crashed or printed invalid IR: the next prefix then
+    # runs a pass on invalid IR, and what that pass does is not reported.
+    broken = set()
     for name, pipeline in pipelines():
-        cmd = [opt, '-', '--pass-pipeline=' + pipeline]
+        found = []
+        # The pass manager's own verification is off: a pass that succeeds
+        # with invalid IR then exits 0, and the re-parse below reports it.
+        cmd = [opt, '-', '--verify-each=0', '--pass-pipeline=' + pipeline]
         rc, out, err = run(cmd, text, timeout)
+        invalid = False
         if rc is None:
-            failures.append(('timeout', name, cmd, err))
+            found.append(('timeout', name, cmd, err))
         elif rc not in (0, 1) or CRASH.search(err):
-            failures.append(('crash', name, cmd, err))
+            found.append(('crash', name, cmd, err))
+            invalid = True
         elif rc == 1:
             if 'error:' not in err:
-                failures.append(('failure-without-error', name, cmd, err))
+                found.append(('failure-without-error', name, cmd, err))
         elif 'error:' in err:
-            failures.append(('error-on-success', name, cmd, err))
+            found.append(('error-on-success', name, cmd, err))
         else:
-            passed.append(name)
-        if rc != 0 or out in verified:
-            continue
-        verified.add(out)
-        # The output parses and verifies, and so does its generic form.
-        rc2, generic, err2 = run(parse + ['--mlir-print-op-generic'], out,
-                                 timeout)
-        if rc2 == 0:
-            rc2, _, err2 = run(parse, generic, timeout)
-            if rc2 != 0:
-                err2 = 'generic form: ' + err2
-        if rc2 != 0:
-            failures.append(('unverifiable-success', name, cmd,
-                             err2 + '\n--- output ---\n' + out))
+            if out not in verified:
+                verified[out] = verify_output(opt, parse, name, cmd, out,
+                                              timeout, found)
+            invalid = verified[out]
+            if not found:
+                passed.append(name)
+        k = road_prefix(name)
+        if k and k - 1 in broken:
+            found = []
+        if k and invalid:
+            broken.add(k)
+        failures += found
     return kind, seed, failures, passed
+
+
+def verify_output(opt, parse, name, cmd, out, timeout, found):
+    """Check that `out` parses and verifies, in both forms; True if not."""
+    rc, generic, err = run(parse + ['--mlir-print-op-generic'], out, timeout)
+    if rc == 0:
+        rc, _, err = run(parse, generic, timeout)
+        if rc != 0:
+            err = 'generic form: ' + err
+    if rc != 0:
+        found.append(('unverifiable-success', name, cmd,
+                      err + '\n--- output ---\n' + out))
+    return rc != 0
 
 
 def main():
@@ -178,7 +213,7 @@ def main():
                 successes[name] = successes.get(name, 0) + 1
             unknown = False
             for check, name, cmd, err in failures:
-                sig = '%s: %s' % (check, signature(check, err)[:400])
+                sig = '%s [%s]: %s' % (check, name, signature(check, err)[:400])
                 if any(s.search(sig) and (not f or f.search(err))
                        for s, f in known):
                     known_count += 1
@@ -192,7 +227,8 @@ def main():
                         'FAIL' if not sig.startswith('known') else 'KNOWN',
                         check, kind, seed, name, signature(check, err)[:400]))
                 if args.save:
-                    d = os.path.join(args.save, sig.split(':')[0].replace(' ', '-'))
+                    d = os.path.join(args.save, ('known-' if sig.startswith(
+                        'known') else '') + check)
                     os.makedirs(d, exist_ok=True)
                     base = os.path.join(d, '%s-%d' % (kind, seed))
                     with open(base + '.mlir', 'w') as f:

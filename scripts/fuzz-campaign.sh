@@ -2,7 +2,8 @@
 # A long fuzz campaign: N generated circuits and N annotation arrays from case
 # number SEED on, through every landed pass (fuzz/run.py), four at a time.
 #   scripts/fuzz-campaign.sh N [SEED] [OUTDIR] [BUILD]
-# Every failing input is saved under OUTDIR/<check>/ (default fuzz-failures/)
+# Every failing input is saved under OUTDIR/<check>/ (default fuzz-failures/;
+# known-<check>/ for the classes in fuzz/known-faults.txt)
 # with the command and its diagnostics. CIRCUITS=... overrides the number of
 # circuits; BUILD (default build) picks the build tree, e.g. build-asan.
 set -euo pipefail
@@ -13,4 +14,4 @@ out=${3:-fuzz-failures}
 build=${4:-build}
 exec python3 fuzz/run.py --opt "$build/bin/norvex-opt" --seed "$seed" \
   --annotations "$n" --circuits "${CIRCUITS:-$n}" --jobs "${JOBS:-4}" \
-  --save "$out" --quiet
+  --save "$out" --known fuzz/known-faults.txt --quiet

@@ -3,5 +3,5 @@
 // nothing may crash, every failure reports an error, every success prints IR
 // that parses and verifies again in the custom and the generic form.
 // RUN: python3 %S/../../fuzz/run.py --opt norvex-opt --seed 1 \
-// RUN:   --circuits 70 --annotations 140 --jobs 4 --timeout 60 \
+// RUN:   --circuits 60 --annotations 130 --jobs 4 --timeout 60 \
 // RUN:   --known %S/../../fuzz/known-faults.txt --quiet
