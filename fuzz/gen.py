@@ -244,6 +244,10 @@ class CircuitGen:
                     self.drive_leaves(v.ssa, v.t, v.flow)
         for n, t in self.probe_defs:
             src = self.pick(lambda v: v.t == t and v.flow != 'sink', scope0=True)
+            if rng.random() < 0.3:
+                # A const value sent into a probe of the non-const type.
+                src = self.pick(lambda v: strip(v.t) == t and v.flow != 'sink',
+                                scope0=True) or src
             if src is None:
                 w = self.decl_name('pw')
                 ssa = self.fresh()
@@ -311,7 +315,7 @@ class CircuitGen:
         rng = self.rng
         if t is None:
             t = ('uint' if rng.random() < 0.6 else 'sint', self.width())
-            if rng.random() < 0.1:
+            if rng.random() < 0.2:
                 t = ('const', t)
         k, w = strip(t)
         if w is None:
@@ -671,6 +675,9 @@ class CircuitGen:
         rng = self.rng
         cond = self.pick(lambda v: v.flow != 'sink' and strip(v.t) == ('uint', 1)
                          and not is_const(v.t))
+        if rng.random() < 0.2:
+            cond = self.pick(lambda v: v.flow != 'sink' and
+                             v.t == ('uint', None)) or cond
         if cond is None:
             if rng.random() < 0.9:
                 return
