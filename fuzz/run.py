@@ -106,9 +106,17 @@ def signature(check, err):
             text = line
         else:
             text = 'signal or exit code'
-        frames = [re.sub(r'^ *#\d+ 0x[0-9a-f]+ ', '', l) for l in lines
-                  if re.match(r' *#\d+ 0x', l) and 'norvex' in l]
-        frames = [re.sub(r'\(.*', '', f).strip() for f in frames[:3]]
+        # The innermost eight named frames of this project's code.
+        frames = []
+        for l in lines:
+            m = re.match(r' *#\d+ 0x[0-9a-f]+ (.*)', l)
+            if not m:
+                continue
+            name = re.sub(r'\(anonymous namespace\)::', '', m.group(1))
+            name = re.sub(r'\(.*', '', name).strip()
+            if name and not re.match(r'(llvm|mlir|std)::|__|raise|abort', name):
+                frames.append(name)
+        frames = frames[:8]
         return text + (' @ ' + ' < '.join(frames) if frames else '')
     first = next((l for l in lines if 'error:' in l), '')
     return first
