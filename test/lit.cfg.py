@@ -11,6 +11,15 @@ config.excludes = ["CMakeLists.txt", "lit.cfg.py", "lit.site.cfg.py.in"]
 config.environment["PATH"] = os.pathsep.join(
     [config.norvex_tools_dir, config.llvm_tools_dir, config.environment.get("PATH", "")])
 config.substitutions.append(("%norvex_lib", config.norvex_lib))
-config.substitutions.append(("%mlir_opt", config.mlir_opt))
+# A sanitizer build runs every tool with the runtime options it needs; the
+# stock mlir-opt, not instrumented itself, gets the ASan runtime preloaded so
+# that it can load the instrumented plugin.
+mlir_opt = config.mlir_opt
+if config.norvex_sanitize:
+    config.environment["ASAN_OPTIONS"] = config.asan_options
+    config.environment["UBSAN_OPTIONS"] = config.ubsan_options
+    if config.asan_runtime:
+        mlir_opt = "env LD_PRELOAD=%s %s" % (config.asan_runtime, mlir_opt)
+config.substitutions.append(("%mlir_opt", mlir_opt))
 if os.path.exists(config.mlir_opt):
     config.available_features.add("mlir-opt")
