@@ -37,7 +37,15 @@ import gen  # noqa: E402
 ROAD = [
     'firrtl-lower-annotations',
     'firrtl-infer-widths',
+    'firrtl-infer-resets',
     'firrtl-check-recursive-instantiation',
+    'firrtl-lower-types',
+    'firrtl.module(firrtl-eliminate-wires)',
+    'firrtl.module(firrtl-merge-connections)',
+    'firrtl.module(firrtl-register-optimizer)',
+    'firrtl.module(firrtl-randomize-register-init)',
+    'firrtl.module(firrtl-sfc-compat)',
+    'firrtl-lint',
 ]
 
 # Further single runs: passes with non-default options.
