@@ -276,3 +276,51 @@ firrtl.circuit "Probe" {
     }
   }
 }
+
+// -----
+
+// Every statement with an effect gets the branch condition and'ed into its
+// enable (an assume or cover keeps its predicate). Created values fold: a
+// constant-true condition adds nothing.
+// CHECK-LABEL: firrtl.module @Effects(
+// CHECK-NEXT: firrtl.constant 1
+// CHECK-NEXT: %[[E0:.+]] = firrtl.and %c, %en
+// CHECK-NEXT: firrtl.printf %clock, %[[E0]], "folded"
+// CHECK-NEXT: %[[E1:.+]] = firrtl.and %c, %en
+// CHECK-NEXT: firrtl.fprintf %clock, %[[E1]], "f%d.txt"(%a)
+// CHECK-NEXT: %[[E2:.+]] = firrtl.and %c, %en
+// CHECK-NEXT: firrtl.fflush %clock, %[[E2]] :
+// CHECK-NEXT: %[[E3:.+]] = firrtl.and %c, %en
+// CHECK-NEXT: firrtl.assume %clock, %en, %[[E3]], "m"
+// CHECK-NEXT: %[[E4:.+]] = firrtl.and %c, %en
+// CHECK-NEXT: firrtl.cover %clock, %en, %[[E4]], "m"
+// CHECK-NEXT: %[[E5:.+]] = firrtl.and %c, %en
+// CHECK-NEXT: firrtl.int.unclockedassume %en, %[[E5]], "u"()
+// CHECK-NEXT: %[[E6:.+]] = firrtl.and %c, %en
+// CHECK-NEXT: firrtl.ref.force %clock, %[[E6]], %p, %a
+// CHECK-NEXT: %[[E7:.+]] = firrtl.and %c, %en
+// CHECK-NEXT: firrtl.ref.release %clock, %[[E7]], %p
+// CHECK-NEXT: %[[E8:.+]] = firrtl.and %c, %en
+// CHECK-NEXT: firrtl.ref.forceinitial %[[E8]], %p, %a
+// CHECK-NEXT: %[[E9:.+]] = firrtl.and %c, %en
+// CHECK-NEXT: firrtl.ref.releaseinitial %[[E9]], %p
+// CHECK-NEXT: }
+firrtl.circuit "Effects" {
+  firrtl.module @Effects(input %clock: !firrtl.Clock, input %c: !firrtl.UInt<1>, input %en: !firrtl.UInt<1>, input %a: !firrtl.UInt<8>, input %p: !firrtl.RWProbe<UInt<8>>) {
+    %one = firrtl.constant 1 : !firrtl.UInt<1>
+    firrtl.when %c : !firrtl.UInt<1> {
+      firrtl.when %one : !firrtl.UInt<1> {
+        firrtl.printf %clock, %en, "folded" : !firrtl.Clock, !firrtl.UInt<1>
+      }
+      firrtl.fprintf %clock, %en, "f%d.txt"(%a), "x=%d"(%a) : !firrtl.Clock, !firrtl.UInt<1>, [!firrtl.UInt<8>], [!firrtl.UInt<8>]
+      firrtl.fflush %clock, %en : !firrtl.Clock, !firrtl.UInt<1>
+      firrtl.assume %clock, %en, %en, "m" : !firrtl.Clock, !firrtl.UInt<1>, !firrtl.UInt<1>
+      firrtl.cover %clock, %en, %en, "m" : !firrtl.Clock, !firrtl.UInt<1>, !firrtl.UInt<1>
+      firrtl.int.unclockedassume %en, %en, "u"() : !firrtl.UInt<1>, !firrtl.UInt<1>
+      firrtl.ref.force %clock, %en, %p, %a : !firrtl.Clock, !firrtl.UInt<1>, !firrtl.RWProbe<UInt<8>>, !firrtl.UInt<8>
+      firrtl.ref.release %clock, %en, %p : !firrtl.Clock, !firrtl.UInt<1>, !firrtl.RWProbe<UInt<8>>
+      firrtl.ref.forceinitial %en, %p, %a : !firrtl.UInt<1>, !firrtl.RWProbe<UInt<8>>, !firrtl.UInt<8>
+      firrtl.ref.releaseinitial %en, %p : !firrtl.UInt<1>, !firrtl.RWProbe<UInt<8>>
+    }
+  }
+}
