@@ -84,3 +84,16 @@ firrtl.circuit "NoMux" {
     }
   }
 }
+
+// -----
+
+// Two drivers whose types have no common multiplexer type: an error too.
+firrtl.circuit "NoCommonType" {
+  firrtl.module @NoCommonType(input %c: !firrtl.UInt<1>, input %a: !firrtl.AsyncReset, input %b: !firrtl.UInt<1>, output %o: !firrtl.Reset) {
+    firrtl.connect %o, %a : !firrtl.Reset, !firrtl.AsyncReset
+    firrtl.when %c : !firrtl.UInt<1> {
+      // expected-error @below {{'firrtl.connect' op cannot be made conditional: "o" is also driven on another path, and values of types '!firrtl.UInt<1>' and '!firrtl.AsyncReset' cannot be multiplexed}}
+      firrtl.connect %o, %b : !firrtl.Reset, !firrtl.UInt<1>
+    }
+  }
+}

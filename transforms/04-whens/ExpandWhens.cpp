@@ -438,8 +438,8 @@ Operation *LastConnectResolver<ConcreteT>::flattenConditionalConnections(
                                   std::nullopt)) {
     std::string text;
     llvm::raw_string_ostream os(text);
-    os << "values of types " << t.getType() << " and " << f.getType()
-       << " cannot be multiplexed";
+    os << "values of types '" << t.getType() << "' and '" << f.getType()
+       << "' cannot be multiplexed";
     why = text;
   }
   if (!why.empty()) {
