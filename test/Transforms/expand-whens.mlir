@@ -324,3 +324,21 @@ firrtl.circuit "Effects" {
     }
   }
 }
+
+// -----
+
+// A non-passive value whose other side is invalid needs no multiplexer: the
+// valid side is connected as it is.
+// CHECK-LABEL: firrtl.module @NonPassiveInvalid(
+// CHECK-NEXT: %[[INV:.+]] = firrtl.invalidvalue
+// CHECK-NEXT: firrtl.connect %z, %x
+// CHECK-NEXT: }
+firrtl.circuit "NonPassiveInvalid" {
+  firrtl.module @NonPassiveInvalid(input %c: !firrtl.UInt<1>, output %x: !firrtl.Bundle<flip b: UInt<1>>, output %z: !firrtl.Bundle<flip b: UInt<1>>) {
+    %inv = firrtl.invalidvalue : !firrtl.Bundle<flip b: UInt<1>>
+    firrtl.connect %z, %x : !firrtl.Bundle<flip b: UInt<1>>, !firrtl.Bundle<flip b: UInt<1>>
+    firrtl.when %c : !firrtl.UInt<1> {
+      firrtl.connect %z, %inv : !firrtl.Bundle<flip b: UInt<1>>, !firrtl.Bundle<flip b: UInt<1>>
+    }
+  }
+}

@@ -400,8 +400,9 @@ public:
 // When processing
 //===----------------------------------------------------------------------===//
 
-/// What a driver holds that a multiplexer cannot select between, or empty.
-static std::string whyNotMultiplexable(FConnectLike connect) {
+/// Why a driver of this kind can never be made conditional, or empty:
+/// probes, properties and domains are defined once, by one op.
+static std::string whyNeverConditional(FConnectLike connect) {
   Operation *op = connect.getOperation();
   if (isa<RefDefineOp>(op))
     return "a probe cannot be multiplexed";
@@ -411,9 +412,6 @@ static std::string whyNotMultiplexable(FConnectLike connect) {
     return "a domain cannot be multiplexed";
   if (!connect.hasLastConnectBehavior())
     return "a static single connect cannot be multiplexed";
-  auto type = type_dyn_cast<FIRRTLBaseType>(connect.getSrc().getType());
-  if (!type || !type.isPassive())
-    return "a value of non-passive type cannot be multiplexed";
   return {};
 }
 
@@ -426,21 +424,30 @@ Operation *LastConnectResolver<ConcreteT>::flattenConditionalConnections(
   bool tInvalid = t.getDefiningOp<InvalidValueOp>() != nullptr;
   bool fInvalid = f.getDefiningOp<InvalidValueOp>() != nullptr;
 
-  // Probes, properties, domains and non-passive values have no multiplexer:
-  // building one would produce an op that cannot exist. The driver is kept
-  // as it is and the branch op is reported, naming the sink.
-  std::string why = whyNotMultiplexable(thenConnect);
+  // Probes, properties and domains have no multiplexer, and neither have
+  // non-passive values (or values without a common type): building one would
+  // produce an op that cannot exist. The drivers are kept as they are and the
+  // branch op is reported, naming the sink. A connect whose other side is
+  // invalid needs no multiplexer and is taken as it is.
+  std::string why = whyNeverConditional(thenConnect);
   if (why.empty())
-    why = whyNotMultiplexable(elseConnect);
+    why = whyNeverConditional(elseConnect);
   bool needsMux = tInvalid == fInvalid;
-  if (why.empty() && needsMux &&
-      !MuxPrimOp::inferReturnType(cond.getType(), t.getType(), f.getType(),
-                                  std::nullopt)) {
-    std::string text;
-    llvm::raw_string_ostream os(text);
-    os << "values of types '" << t.getType() << "' and '" << f.getType()
-       << "' cannot be multiplexed";
-    why = text;
+  if (why.empty() && needsMux) {
+    auto isPassive = [](Value v) {
+      auto type = type_dyn_cast<FIRRTLBaseType>(v.getType());
+      return type && type.isPassive();
+    };
+    if (!isPassive(t) || !isPassive(f)) {
+      why = "a value of non-passive type cannot be multiplexed";
+    } else if (!MuxPrimOp::inferReturnType(cond.getType(), t.getType(),
+                                           f.getType(), std::nullopt)) {
+      std::string text;
+      llvm::raw_string_ostream os(text);
+      os << "values of types '" << t.getType() << "' and '" << f.getType()
+         << "' cannot be multiplexed";
+      why = text;
+    }
   }
   if (!why.empty()) {
     state.failed = true;
