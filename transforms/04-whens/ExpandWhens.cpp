@@ -553,7 +553,8 @@ void LastConnectResolver<ConcreteT>::processWhenOp(WhenOp when, Value outer) {
 
   // The else scope, without the keys the then scope merged.
   for (auto &[key, driver] : elseScope) {
-    if (thenScope.count(key))
+    auto thenIt = thenScope.find(key);
+    if (thenIt != thenScope.end() && thenIt->second)
       continue;
     auto found = table.find(key);
     if (!found) {
