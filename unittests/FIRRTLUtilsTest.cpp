@@ -240,6 +240,17 @@ TEST_F(FIRRTLUtilsTest, FieldRefsFollowStaticAccessesOnly) {
   EXPECT_EQ(getFieldRefFromValue(in), FieldRef(in, 0));
 }
 
+TEST_F(FIRRTLUtilsTest, FieldRefsNumberObjectElementsLikeBundleFields) {
+  parse(fieldFixture);
+  Value object = named("Top", "meta");
+  SmallVector<Value> elements;
+  getModule("Top").walk(
+      [&](ObjectSubfieldOp sub) { elements.push_back(sub.getResult()); });
+  ASSERT_EQ(elements.size(), 2u);
+  EXPECT_EQ(getFieldRefFromValue(elements[0]), FieldRef(object, 1));
+  EXPECT_EQ(getFieldRefFromValue(elements[1]), FieldRef(object, 2));
+}
+
 TEST_F(FIRRTLUtilsTest, FieldRefsPassStructureKeepingCastsOnRequest) {
   parse(fieldFixture);
   Value in = port("Top", "in");
@@ -272,6 +283,7 @@ TEST_F(FIRRTLUtilsTest, FieldNames) {
   Value cIo = named("Top", "c", 1);
   Value mR = named("Top", "m", 0);
   Value w = named("Top", "w");
+  Value meta = named("Top", "meta");
   Value vbI;
   for (Operation &op : *top.getBodyBlock())
     if (auto sub = dyn_cast<SubaccessOp>(op))
@@ -290,6 +302,9 @@ TEST_F(FIRRTLUtilsTest, FieldNames) {
       {FieldRef(cIo, 3), "c.io.b[0]", "c_io_b_0", true},
       {FieldRef(mR, 4), "m.r.data", "m_r_data", true},
       {FieldRef(w, 2), "w.b", "w_b", true},
+      // The elements of an object are named like bundle fields.
+      {FieldRef(meta, 1), "meta.name_in", "meta_name_in", true},
+      {FieldRef(meta, 2), "meta.name", "meta_name", true},
       // No root name: the path without its leading separator.
       {FieldRef(vbI, 2), "y", "y", false},
       {FieldRef(vbI, 0), "", "", false},

@@ -117,6 +117,17 @@ def LowerFIRRTLTypes : Pass<"firrtl-lower-types", "firrtl::CircuitOp"> {
 // Whens and checks
 //===----------------------------------------------------------------------===//
 
+def ExpandWhens : InterfacePass<"firrtl-expand-whens", "firrtl::FModuleLike"> {
+  let summary = "Remove all when conditional blocks.";
+  let description = [{
+    Replaces every when of a module or class body by straight-line code: the
+    connects of both branches are merged into unconditional connects from
+    multiplexers under last-connect semantics, and the statements with an
+    effect get the branch condition folded into their enable or property.
+    Every sink field that some path leaves undriven is reported.
+  }];
+}
+
 def CheckRecursiveInstantiation
     : Pass<"firrtl-check-recursive-instantiation", "firrtl::CircuitOp"> {
   let summary = "Check for illegal recursive instantiation";

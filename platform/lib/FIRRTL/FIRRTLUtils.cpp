@@ -161,6 +161,8 @@ static std::optional<uint64_t> getElementFieldID(Type type, uint64_t index) {
     return bundle.getFieldID(index);
   if (auto vector = dyn_cast<OpenVectorType>(type))
     return vector.getFieldID(index);
+  if (auto cls = dyn_cast<ClassType>(type))
+    return cls.getFieldID(index);
   return std::nullopt;
 }
 
@@ -177,6 +179,8 @@ FieldRef firrtl::getFieldRefFromValue(Value value, bool lookThroughCasts) {
     else if (auto sub = dyn_cast<OpenSubindexOp>(op))
       index = sub.getIndex();
     else if (auto sub = dyn_cast<RefSubOp>(op))
+      index = sub.getIndex();
+    else if (auto sub = dyn_cast<ObjectSubfieldOp>(op))
       index = sub.getIndex();
 
     if (index) {
@@ -255,6 +259,15 @@ std::pair<std::string, bool> firrtl::getFieldName(const FieldRef &fieldRef,
     }
     if (auto bundle = dyn_cast<OpenBundleType>(type)) {
       descendField(bundle);
+      continue;
+    }
+    // The elements of an object are named like the fields of a bundle.
+    if (auto cls = dyn_cast<ClassType>(type)) {
+      auto [index, sub] = cls.getIndexAndSubfieldID(id);
+      name += nameSafe ? "_" : ".";
+      name += cls.getElement(index).name.getValue().str();
+      id = sub;
+      type = cls.getElement(index).type;
       continue;
     }
     uint64_t index;

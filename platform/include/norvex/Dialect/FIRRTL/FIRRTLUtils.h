@@ -58,15 +58,17 @@ void emitConnect(mlir::ImplicitLocOpBuilder &builder, mlir::Value dst,
 //===----------------------------------------------------------------------===//
 
 /// The root value and field ID that `value` denotes: static sub-field,
-/// sub-index and probe sub-element accesses are followed to their root,
-/// summing field IDs. A dynamic sub-access is its own root. With
+/// sub-index, probe sub-element and object element accesses are followed to
+/// their root, summing field IDs (an object numbers its elements like a
+/// bundle). A dynamic sub-access is its own root. With
 /// `lookThroughCasts`, casts that keep the field structure (ref.cast,
 /// constcast, uninferredresetcast) are followed too; bit casts never are.
 FieldRef getFieldRefFromValue(mlir::Value value, bool lookThroughCasts = false);
 
 /// A readable name for a field reference: the root's name (a port name; for a
 /// port of an instance or memory "inst.port"; else the defining op's "name")
-/// followed by ".field" and "[index]" for the path. With `nameSafe` the
+/// followed by ".field" and "[index]" for the path; the elements of an object
+/// are named like bundle fields. With `nameSafe` the
 /// separators are "_" ("inst_port_field_0"). The flag is false when the root
 /// has no name; the path is then returned without its leading separator.
 std::pair<std::string, bool> getFieldName(const FieldRef &fieldRef,
