@@ -328,7 +328,8 @@ TEST_F(FIRRTLUtilsTest, FieldNamesLookThroughLHS) {
       {FieldRef(named, 0), "l", "l", true},
       {FieldRef(named, 1), "l.a", "l_a", true},
       {FieldRef(named, 2), "l.b", "l_b", true},
-      {FieldRef(named, 5), "l.b[1].c", "l_b_1_c", true},
+      {FieldRef(named, 5), "l.b[1]", "l_b_1", true},
+      {FieldRef(named, 6), "l.b[1].c", "l_b_1_c", true},
       {FieldRef(unnamed, 4), "b[0].c", "b_0_c", false},
   };
   for (auto &c : cases) {
