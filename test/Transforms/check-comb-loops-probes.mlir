@@ -69,3 +69,23 @@ firrtl.circuit "Top" {
     firrtl.connect %w, %n : !firrtl.UInt<1>, !firrtl.UInt<1>
   }
 }
+
+// -----
+
+// Two ports exporting the same read-write probe are one probe in the parent,
+// whose data is the port with the lower number (p): forcing through q drives
+// p, which the output follows.
+firrtl.circuit "Top" {
+  firrtl.module private @Child(output %p: !firrtl.RWProbe<UInt<1>>, output %q: !firrtl.RWProbe<UInt<1>>, output %out: !firrtl.UInt<1>) {
+    %w, %w_ref = firrtl.wire "w" forceable : !firrtl.UInt<1>
+    firrtl.ref.define %p, %w_ref : !firrtl.RWProbe<UInt<1>>, !firrtl.RWProbe<UInt<1>>
+    firrtl.ref.define %q, %w_ref : !firrtl.RWProbe<UInt<1>>, !firrtl.RWProbe<UInt<1>>
+    firrtl.connect %out, %w : !firrtl.UInt<1>, !firrtl.UInt<1>
+  }
+  // expected-error @below {{detected combinational cycle in a FIRRTL module, sample path: Top.{c.out <- c.p <- ... <- c.out}}}
+  firrtl.module @Top(input %clock: !firrtl.Clock, input %en: !firrtl.UInt<1>) {
+    %c.p, %c.q, %c.out = firrtl.instance "c" @Child(output p: !firrtl.RWProbe<UInt<1>>, output q: !firrtl.RWProbe<UInt<1>>, output out: !firrtl.UInt<1>)
+    %n = firrtl.not %c.out : (!firrtl.UInt<1>) -> !firrtl.UInt<1>
+    firrtl.ref.force %clock, %en, %c.q, %n : !firrtl.Clock, !firrtl.UInt<1>, !firrtl.RWProbe<UInt<1>>, !firrtl.UInt<1>
+  }
+}

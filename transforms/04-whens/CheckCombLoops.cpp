@@ -566,7 +566,7 @@ void DiscoverLoops::addToPortPathsIfRWProbe(unsigned node,
     return;
   for (auto it = leader; it != probeClasses.member_end(); ++it) {
     FieldRef member = graph[*it].ref;
-    if (isa<BlockArgument>(member.getValue()))
+    if (isPort(member))
       summary[outputField].insert(member);
   }
 }
