@@ -1,5 +1,6 @@
 #include "norvex/Dialect/FIRRTL/FIRRTLUtils.h"
 #include "TestSupport.h"
+#include "mlir/AsmParser/AsmParser.h"
 #include "mlir/IR/Builders.h"
 #include "mlir/IR/Verifier.h"
 #include "mlir/Interfaces/SideEffectInterfaces.h"
@@ -312,6 +313,43 @@ TEST_F(FIRRTLUtilsTest, FieldNames) {
   for (auto &c : cases) {
     EXPECT_EQ(getFieldName(c.ref), std::make_pair(std::string(c.name),
                                                    c.rootKnown))
+        << c.name;
+    EXPECT_EQ(getFieldName(c.ref, /*nameSafe=*/true),
+              std::make_pair(std::string(c.safeName), c.rootKnown))
+        << c.safeName;
+  }
+}
+
+// A connect-only (LHS) value is numbered like its inner type, so its fields
+// are named through it as through a probe; a nameless one keeps the path.
+TEST_F(FIRRTLUtilsTest, FieldNamesLookThroughLHS) {
+  parse(fieldFixture);
+  auto builder = builderAtEnd("Top");
+  auto inner = cast<FIRRTLBaseType>(mlir::parseType(
+      "!firrtl.Bundle<a: UInt<1>, b: Vec<2, Bundle<c: UInt<1>>>>", &context));
+  auto lhsValue = [&](StringRef name) -> Value {
+    OperationState state(builder.getLoc(), "test.lhs");
+    state.addTypes(LHSType::get(inner));
+    if (!name.empty())
+      state.addAttribute("name", builder.getStringAttr(name));
+    return builder.create(state)->getResult(0);
+  };
+  Value named = lhsValue("l"), unnamed = lhsValue("");
+  struct Case {
+    FieldRef ref;
+    const char *name, *safeName;
+    bool rootKnown;
+  } cases[] = {
+      {FieldRef(named, 0), "l", "l", true},
+      {FieldRef(named, 1), "l.a", "l_a", true},
+      {FieldRef(named, 2), "l.b", "l_b", true},
+      {FieldRef(named, 5), "l.b[1]", "l_b_1", true},
+      {FieldRef(named, 6), "l.b[1].c", "l_b_1_c", true},
+      {FieldRef(unnamed, 4), "b[0].c", "b_0_c", false},
+  };
+  for (auto &c : cases) {
+    EXPECT_EQ(getFieldName(c.ref),
+              std::make_pair(std::string(c.name), c.rootKnown))
         << c.name;
     EXPECT_EQ(getFieldName(c.ref, /*nameSafe=*/true),
               std::make_pair(std::string(c.safeName), c.rootKnown))

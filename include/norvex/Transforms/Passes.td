@@ -233,4 +233,14 @@ def SFCCompat : Pass<"firrtl-sfc-compat", "firrtl::FModuleOp"> {
   }];
 }
 
+def CheckCombLoops : Pass<"firrtl-check-comb-loops", "firrtl::CircuitOp"> {
+  let summary = "Check combinational cycles and emit errors";
+  let description = [{
+    Reports the first module, children before parents, in which a field
+    drives itself through connections and operations with no register in
+    between. Instances are seen through by the port summaries of their
+    modules. The IR is not changed.
+  }];
+}
+
 #endif

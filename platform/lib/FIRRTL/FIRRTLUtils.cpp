@@ -249,8 +249,13 @@ std::pair<std::string, bool> firrtl::getFieldName(const FieldRef &fieldRef,
     return index;
   };
   while (id != 0) {
+    // Probes and connect-only values are numbered like their inner type.
     if (auto ref = dyn_cast<RefType>(type)) {
       type = ref.getType();
+      continue;
+    }
+    if (auto lhs = dyn_cast<LHSType>(type)) {
+      type = lhs.getType();
       continue;
     }
     if (auto bundle = type_dyn_cast<BundleType>(type)) {
