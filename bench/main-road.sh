@@ -21,18 +21,10 @@
 # larger SCALE with the first.
 set -euo pipefail
 
-# The main road, in order. Entries are pass pipeline elements nested in
-# firrtl.circuit(...); a pass that runs on modules is written nested, e.g.
-# "firrtl.module(firrtl-some-pass)".
-ROAD=(
-  firrtl-lower-annotations
-  firrtl-infer-widths
-  firrtl-infer-resets
-  firrtl-check-recursive-instantiation
-  firrtl-lower-types
-)
-
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# The main road, in order, from scripts/main-road.txt.
+mapfile -t ROAD < <(grep -v '^#' "$root/scripts/main-road.txt")
+
 build="${1:-$root/build}"
 opt="$build/bin/norvex-opt"
 gen="$root/bench/gen-circuit.py"

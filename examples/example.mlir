@@ -1,15 +1,19 @@
 // A small circuit as a front end writes it: raw annotations still on the
 // circuit, widths left unknown, a reset of abstract kind, a bundle port and a
 // vector. Top instantiates Child twice and adds their outputs; Child adds one
-// to its input and registers the sum, so every width follows from the 8-bit
-// input. Child's reset is abstract until Top drives it from its asynchronous
-// reset, and the full-reset annotation on that reset gives every register of
-// the hierarchy a reset. Each Child also reports its input and sum in a
-// vector, which Top passes out through a bundle port with a flipped ready.
+// to its input and registers the sum (the input itself when it is odd), so
+// every width follows from the 8-bit input. Child's reset is abstract until
+// Top drives it from its asynchronous reset, and the full-reset annotation on
+// that reset gives every register of the hierarchy a reset. Each Child also
+// reports its input and sum in a vector, which Top passes out through a
+// bundle port with a flipped ready.
 //
-// scripts/example.sh attaches the annotations, infers every width and every
-// reset, checks that no module instantiates itself and splits the bundles and
-// vectors into ground values.
+// scripts/example.sh takes it along the main road: it attaches the
+// annotations, infers every width and every reset, checks that no module
+// instantiates itself, splits the bundles and vectors into ground values,
+// turns the when into a multiplexer, checks for combinational cycles, cleans
+// up wires, connections and registers, numbers the registers' random
+// initialisation bits, applies the compatibility fixes and lints the result.
 firrtl.circuit "Top" attributes {rawAnnotations = [
     {class = "firrtl.transforms.DontTouchAnnotation", target = "~Top|Child>sum"},
     {class = "firrtl.transforms.DontTouchAnnotation", target = "~Top|Child>hist[1]"},
@@ -42,6 +46,10 @@ firrtl.circuit "Top" attributes {rawAnnotations = [
     %zero = firrtl.constant 0 : !firrtl.UInt<1>
     %q = firrtl.regreset "q" clock %clock reset %rst init %zero : !firrtl.Reset, !firrtl.UInt<1> -> !firrtl.UInt
     firrtl.connect %q, %w : !firrtl.UInt, !firrtl.UInt
+    %odd = firrtl.bits %x, 0, 0 : (!firrtl.UInt) -> !firrtl.UInt<1>
+    firrtl.when %odd : !firrtl.UInt<1> {
+      firrtl.connect %q, %x : !firrtl.UInt, !firrtl.UInt
+    }
     %last = firrtl.reg "last" clock %clock : !firrtl.UInt
     firrtl.connect %last, %x : !firrtl.UInt, !firrtl.UInt
     firrtl.connect %y, %q : !firrtl.UInt, !firrtl.UInt

@@ -32,21 +32,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen  # noqa: E402
 
 # The main road: every landed pass in order, written as it appears inside
-# `firrtl.circuit(...)`. A new pass is added by appending it here; every case
-# then runs through it alone and at the end of the whole road.
-ROAD = [
-    'firrtl-lower-annotations',
-    'firrtl-infer-widths',
-    'firrtl-infer-resets',
-    'firrtl-check-recursive-instantiation',
-    'firrtl-lower-types',
-    'firrtl.module(firrtl-eliminate-wires)',
-    'firrtl.module(firrtl-merge-connections)',
-    'firrtl.module(firrtl-register-optimizer)',
-    'firrtl.module(firrtl-randomize-register-init)',
-    'firrtl.module(firrtl-sfc-compat)',
-    'firrtl-lint',
-]
+# `firrtl.circuit(...)`, read from scripts/main-road.txt. Every case runs
+# through each pass alone and through the road's prefixes.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..',
+                       'scripts', 'main-road.txt')) as f:
+    ROAD = [line.strip() for line in f
+            if line.strip() and not line.startswith('#')]
 
 # Further single runs: passes with non-default options.
 VARIANTS = [

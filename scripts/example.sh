@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Runs a pass pipeline over the example circuit and prints the result.
+# Runs the main road (scripts/main-road.txt), in order, over the example
+# circuit and prints the result.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+road=$(grep -v '^#' scripts/main-road.txt | paste -sd, - | sed 's/,/, /g')
 ./build/bin/norvex-opt examples/example.mlir \
-  --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-check-recursive-instantiation, firrtl-lower-types))'
+  --pass-pipeline="builtin.module(firrtl.circuit($road))"

@@ -23,3 +23,10 @@ if config.norvex_sanitize:
 config.substitutions.append(("%mlir_opt", mlir_opt))
 if os.path.exists(config.mlir_opt):
     config.available_features.add("mlir-opt")
+
+# %road: the main road (scripts/main-road.txt) as the elements of a
+# firrtl.circuit(...) pipeline, so tests of the whole road follow the list.
+with open(os.path.join(os.path.dirname(__file__), "..", "scripts",
+                       "main-road.txt")) as f:
+    config.substitutions.append(("%road", ", ".join(
+        line.strip() for line in f if line.strip() and not line.startswith("#"))))

@@ -1,16 +1,30 @@
-// The README's example: the shipped circuit along the main road (annotation
-// lowering, width and reset inference, the recursion check, type lowering).
-// RUN: norvex-opt %S/../../examples/example.mlir --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-check-recursive-instantiation, firrtl-lower-types))' | FileCheck %s
-// RUN: norvex-opt %S/../../examples/example.mlir --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-check-recursive-instantiation, firrtl-lower-types))' | norvex-opt -o /dev/null
+// The README's example: the shipped circuit along the whole main road, as
+// scripts/example.sh runs it. The output verifies, and is the same with and
+// without threads.
+// RUN: norvex-opt %S/../../examples/example.mlir --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-check-recursive-instantiation, firrtl-lower-types, any(firrtl-expand-whens), firrtl-check-comb-loops, firrtl.module(firrtl-eliminate-wires, firrtl-merge-connections, firrtl-register-optimizer, firrtl-randomize-register-init, firrtl-sfc-compat), firrtl-lint))' -o %t.out 2>&1 | count 0
+// RUN: FileCheck %s < %t.out
+// RUN: norvex-opt %t.out -o /dev/null
+// RUN: norvex-opt %S/../../examples/example.mlir --mlir-disable-threading --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-check-recursive-instantiation, firrtl-lower-types, any(firrtl-expand-whens), firrtl-check-comb-loops, firrtl.module(firrtl-eliminate-wires, firrtl-merge-connections, firrtl-register-optimizer, firrtl-randomize-register-init, firrtl-sfc-compat), firrtl-lint))' | cmp - %t.out
 
+// Annotations attached (the full-reset ones consumed by the compatibility
+// fixes), widths and resets inferred, the reset port added to Child.
 // CHECK-NOT: rawAnnotations
-// CHECK: firrtl.module @Top(input %clock: !firrtl.Clock, input %reset: !firrtl.AsyncReset annotations [{class = "norvex.FullResetAnnotation", resetType = "async"}], input %in: !firrtl.UInt<8>, output %out: !firrtl.UInt<10>, output %io_seen: !firrtl.UInt<9>, input %io_ready: !firrtl.UInt<1>)
+// CHECK-NOT: FullResetAnnotation
+// CHECK: firrtl.module @Top(input %clock: !firrtl.Clock, input %reset: !firrtl.AsyncReset, input %in: !firrtl.UInt<8>, output %out: !firrtl.UInt<10>, output %io_seen: !firrtl.UInt<9>, input %io_ready: !firrtl.UInt<1>) {
 // CHECK: firrtl.instance "left" @Child(input reset: !firrtl.AsyncReset, input clock: !firrtl.Clock, input rst: !firrtl.AsyncReset, input x: !firrtl.UInt<8>, output y: !firrtl.UInt<9>, output h_0: !firrtl.UInt<9>, output h_1: !firrtl.UInt<9>)
 // CHECK-NEXT: firrtl.matchingconnect %left.reset, %reset : !firrtl.AsyncReset
+// The dynamic read of the vector is a multiplexer over its elements.
 // CHECK: firrtl.multibitmux %io_ready, %left.h_1, %left.h_0
-// CHECK: firrtl.module private @Child(input %reset: !firrtl.AsyncReset, input %clock: !firrtl.Clock, input %rst: !firrtl.AsyncReset, input %x: !firrtl.UInt<8>, output %y: !firrtl.UInt<9>, output %h_0: !firrtl.UInt<9>, output %h_1: !firrtl.UInt<9>)
-// CHECK: firrtl.wire "sum" annotations [{class = "firrtl.transforms.DontTouchAnnotation"}] : !firrtl.UInt<9>
-// CHECK: %q = firrtl.regreset "q" clock %clock reset %rst init %{{.+}} : !firrtl.AsyncReset, !firrtl.UInt<1> -> !firrtl.UInt<9>
-// CHECK: %last = firrtl.regreset "last" clock %clock reset %reset init %{{.+}} : !firrtl.AsyncReset, !firrtl.const.UInt<8> -> !firrtl.UInt<8>
+// CHECK: firrtl.module private @Child(input %reset: !firrtl.AsyncReset, input %clock: !firrtl.Clock, input %rst: !firrtl.AsyncReset, input %x: !firrtl.UInt<8>, output %y: !firrtl.UInt<9>, output %h_0: !firrtl.UInt<9>, output %h_1: !firrtl.UInt<9>) {
+// The "sum" wire became a node and kept its DontTouch annotation.
+// CHECK: %sum = firrtl.node "sum" %{{.+}} annotations [{class = "firrtl.transforms.DontTouchAnnotation"}] : !firrtl.UInt<9>
+// CHECK: %q = firrtl.regreset "q" clock %clock reset %rst init %{{.+}} {firrtl.random_init_start = 0 : ui64} : !firrtl.AsyncReset, !firrtl.UInt<1> -> !firrtl.UInt<9>
+// The when became a multiplexer under last-connect semantics.
+// CHECK: %[[ODD:.+]] = firrtl.bits %x, 0, 0 : (!firrtl.UInt<8>) -> !firrtl.UInt<1>
+// CHECK-NEXT: %[[MUX:.+]] = firrtl.mux %[[ODD]], %x, %sum
+// CHECK-NEXT: firrtl.connect %q, %[[MUX]]
+// CHECK-NOT: firrtl.when
+// CHECK: %last = firrtl.regreset "last" clock %clock reset %reset init %{{.+}} {firrtl.random_init_start = 9 : ui64} : !firrtl.AsyncReset, !firrtl.const.UInt<8> -> !firrtl.UInt<8>
 // CHECK: %hist_0 = firrtl.wire "hist_0" : !firrtl.UInt<9>
-// CHECK: %hist_1 = firrtl.wire "hist_1" annotations [{class = "firrtl.transforms.DontTouchAnnotation"}] : !firrtl.UInt<9>
+// CHECK: %hist_1 = firrtl.node "hist_1" %sum annotations [{class = "firrtl.transforms.DontTouchAnnotation"}] : !firrtl.UInt<9>
+// CHECK-NOT: firrtl.invalidvalue

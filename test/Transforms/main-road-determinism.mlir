@@ -4,9 +4,9 @@
 // bytes and the same diagnostics on all threads and on one.
 //
 // RUN: python3 %S/../../bench/gen-circuit.py 0.1 > %t.mlir
-// RUN: norvex-opt %t.mlir --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-check-recursive-instantiation))' \
+// RUN: norvex-opt %t.mlir --pass-pipeline='builtin.module(firrtl.circuit(%road))' \
 // RUN:   -o %t.threads.mlir 2> %t.threads.err
-// RUN: norvex-opt %t.mlir --mlir-disable-threading --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-check-recursive-instantiation))' \
+// RUN: norvex-opt %t.mlir --mlir-disable-threading --pass-pipeline='builtin.module(firrtl.circuit(%road))' \
 // RUN:   -o %t.single.mlir 2> %t.single.err
 // RUN: cmp %t.threads.mlir %t.single.mlir
 // RUN: cmp %t.threads.err %t.single.err
@@ -20,16 +20,16 @@
 //
 // Width errors in several modules: the same diagnostics, in the same order.
 // RUN: python3 %S/../../bench/gen-circuit.py 0.1 --width-errors 6 > %t.bad.mlir
-// RUN: not norvex-opt %t.bad.mlir --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-check-recursive-instantiation))' \
+// RUN: not norvex-opt %t.bad.mlir --pass-pipeline='builtin.module(firrtl.circuit(%road))' \
 // RUN:   -o /dev/null 2> %t.bad.threads.err
-// RUN: not norvex-opt %t.bad.mlir --mlir-disable-threading --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-check-recursive-instantiation))' \
+// RUN: not norvex-opt %t.bad.mlir --mlir-disable-threading --pass-pipeline='builtin.module(firrtl.circuit(%road))' \
 // RUN:   -o /dev/null 2> %t.bad.single.err
 // RUN: cmp %t.bad.threads.err %t.bad.single.err
 // RUN: FileCheck %s --check-prefix=BAD < %t.bad.threads.err
 // BAD-COUNT-6: error: uninferred width: wire "undriven{{[0-9]+}}" is unconstrained
 // BAD-NOT: error
 //
-// The road with reset inference over the circuit with its reset constructs:
+// The road up to reset inference over the circuit with its reset constructs:
 // two abstract reset networks through every instance, registers (bundles
 // too) reset by them, a full-reset domain on the top's "frst" with an
 // excluded subtree. The same bytes and diagnostics on all threads and on
