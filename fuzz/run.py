@@ -198,7 +198,13 @@ def main():
     ap.add_argument('--known', default=None,
                     help='file of known fault classes (see known-faults.txt); '
                          'failures that match are counted but do not fail')
+    ap.add_argument('--road-passes', type=int, default=0,
+                    help='run only the first K passes of the road (0: all), '
+                         'for a long campaign aimed at the early passes')
     args = ap.parse_args()
+    global ROAD
+    if args.road_passes:
+        ROAD = ROAD[:args.road_passes]
 
     jobs = [('circuit', s, args.opt, args.timeout)
             for s in range(args.seed, args.seed + args.circuits)]

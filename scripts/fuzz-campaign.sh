@@ -5,7 +5,8 @@
 # Every failing input is saved under OUTDIR/<check>/ (default fuzz-failures/;
 # known-<check>/ for the classes in fuzz/known-faults.txt)
 # with the command and its diagnostics. CIRCUITS=... overrides the number of
-# circuits; BUILD (default build) picks the build tree, e.g. build-asan.
+# circuits; ROAD_PASSES=K runs only the first K passes of the road; BUILD
+# (default build) picks the build tree, e.g. build-asan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 n=${1:?usage: fuzz-campaign.sh N [SEED] [OUTDIR] [BUILD]}
@@ -14,4 +15,4 @@ out=${3:-fuzz-failures}
 build=${4:-build}
 exec python3 fuzz/run.py --opt "$build/bin/norvex-opt" --seed "$seed" \
   --annotations "$n" --circuits "${CIRCUITS:-$n}" --jobs "${JOBS:-4}" \
-  --save "$out" --known fuzz/known-faults.txt --quiet
+  --road-passes "${ROAD_PASSES:-0}" --save "$out" --known fuzz/known-faults.txt --quiet
