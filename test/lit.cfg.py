@@ -21,6 +21,12 @@ if config.norvex_sanitize:
     if config.asan_runtime:
         mlir_opt = "env LD_PRELOAD=%s %s" % (config.asan_runtime, mlir_opt)
 config.substitutions.append(("%mlir_opt", mlir_opt))
+# %limit_address_space caps a test's virtual memory at about 2 GB, so that a
+# pass whose memory grows without bound fails the test instead of the
+# machine. AddressSanitizer reserves terabytes of address space for its
+# shadow memory up front, so a sanitizer build leaves the cap out.
+config.substitutions.append(("%limit_address_space",
+                             ":" if config.norvex_sanitize else "ulimit -v 2000000"))
 if os.path.exists(config.mlir_opt):
     config.available_features.add("mlir-opt")
 

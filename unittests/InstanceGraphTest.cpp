@@ -360,14 +360,18 @@ TEST_F(InstanceGraphTest, ReplaceInstanceRewritesOnlyThePathsThroughIt) {
 
     // Paths through b1 change, those through b2 and those of A and D do not;
     // paths handed out before see the change.
+    mlir::Operation *oldB1 = findInst("A", "b1").getOperation();
     auto b1 = replace(findInst("A", "b1"), "b1x");
     EXPECT_EQ(paths(held["C"]),
               (std::vector<std::string>{"a/b1x/c", "a/b2/c"}));
     EXPECT_EQ(paths(held["B"]), (std::vector<std::string>{"a/b1x", "a/b2"}));
     EXPECT_EQ(paths(held["A"]), (std::vector<std::string>{"a"}));
     EXPECT_EQ(paths(held["D"]), (std::vector<std::string>{"d"}));
-    // A path built outside the enumeration is the caller's own.
-    EXPECT_EQ(paths({outside}), (std::vector<std::string>{"a/b1/c"}));
+    // A path built outside the enumeration is the caller's own: it still
+    // names the replaced instance (compared by address only, as that op is
+    // erased).
+    ASSERT_EQ(outside.size(), 3u);
+    EXPECT_EQ(igraph::InstanceOpInterface(outside[1]).getOperation(), oldB1);
 
     // The shared prefix: every path under A follows, D's does not.
     replace(findInst("Top", "a"), "ax");

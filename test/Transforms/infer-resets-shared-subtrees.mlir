@@ -4,7 +4,7 @@
 // next twice, has 2^60 paths from the top. The memory limit keeps a walk
 // that does enumerate them from taking the machine.
 // RUN: python3 %S/infer-resets-chain.py 60 > %t.mlir
-// RUN: ulimit -v 2000000 && norvex-opt %t.mlir \
+// RUN: %limit_address_space && norvex-opt %t.mlir \
 // RUN:   --pass-pipeline='builtin.module(firrtl.circuit(firrtl-infer-resets))' \
 // RUN:   | FileCheck %s --check-prefix=CHAIN
 // The excluded module stays out and drives the reset of the module below

@@ -212,9 +212,13 @@ mlir::Value
 MergeConnection::getMergedValue(mlir::OpBuilder &builder,
                                 MatchingConnectOp connect, mlir::Value parent,
                                 llvm::ArrayRef<MatchingConnectOp> slots) {
+  // Sources and locations are read before any slot connect is erased.
   llvm::SmallVector<mlir::Value, 6> sources;
-  for (auto slot : slots)
+  llvm::SmallVector<mlir::Location, 6> locs;
+  for (auto slot : slots) {
     sources.push_back(slot.getSrc());
+    locs.push_back(slot.getLoc());
+  }
 
   auto eraseOtherSlots = [&] {
     for (auto slot : slots)
@@ -253,9 +257,6 @@ MergeConnection::getMergedValue(mlir::OpBuilder &builder,
     return {};
   eraseOtherSlots();
 
-  llvm::SmallVector<mlir::Location> locs;
-  for (auto slot : slots)
-    locs.push_back(slot.getLoc());
   mlir::Location loc = builder.getFusedLoc(locs);
   if (type_isa<FVectorType>(parent.getType()))
     return builder.createOrFold<VectorCreateOp>(loc, parent.getType(),
