@@ -1,4 +1,5 @@
 // RUN: norvex-opt %s --split-input-file --pass-pipeline='builtin.module(firrtl.circuit(firrtl.module(firrtl-vectorization)))' | FileCheck %s
+// RUN: norvex-opt %s --split-input-file --mlir-disable-threading --pass-pipeline='builtin.module(firrtl.circuit(firrtl.module(firrtl-vectorization)))' | FileCheck %s
 
 // The three patterns, one module each: a vector creation whose elements all
 // come from one bitwise operation becomes the element-wise operation over
