@@ -243,4 +243,31 @@ def CheckCombLoops : Pass<"firrtl-check-comb-loops", "firrtl::CircuitOp"> {
   }];
 }
 
+def LowerMatches : Pass<"firrtl-lower-matches", "firrtl::FModuleOp"> {
+  let summary = "Remove all matchs conditional blocks";
+  let description = [{
+    Replaces every match on an enumeration by a chain of when blocks that
+    test the tag, each case reading its payload through a subtag. The last
+    case is taken without a test; inner matches are lowered first.
+  }];
+}
+
+def Vectorization : Pass<"firrtl-vectorization", "firrtl::FModuleOp"> {
+  let summary = "Transform firrtl primitive operations into vector operations";
+  let description = [{
+    Turns a vector creation whose elements all come from the same bitwise
+    operation (or, and, xor) into one element-wise operation over two vector
+    creations, one of the left operands and one of the right operands.
+  }];
+}
+
+def DropConst : Pass<"firrtl-drop-const", "firrtl::CircuitOp"> {
+  let summary = "Drop 'const' modifier from types";
+  let description = [{
+    Removes const from the port types of every module-like operation, from
+    the block arguments and results of everything inside modules, and
+    removes the const casts that have nothing left to cast.
+  }];
+}
+
 #endif

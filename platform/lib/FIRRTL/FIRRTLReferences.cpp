@@ -178,6 +178,10 @@ OpFoldResult BundleCreateOp::fold(FoldAdaptor adaptor) {
   return foldCreateOfConstants(*this, adaptor.getFields());
 }
 
+bool VectorCreateOp::isElementOperandType(FVectorType type, Type operand) {
+  return matchesElementType(type.getElementTypePreservingConst(), operand);
+}
+
 LogicalResult VectorCreateOp::verify() {
   auto vector = type_cast<FVectorType>(getType());
   if (getFields().size() != vector.getNumElements())
@@ -186,7 +190,7 @@ LogicalResult VectorCreateOp::verify() {
            << vector.getNumElements() << " elements";
   auto element = vector.getElementTypePreservingConst();
   for (auto [i, field] : llvm::enumerate(getFields()))
-    if (!matchesElementType(element, field.getType()))
+    if (!isElementOperandType(vector, field.getType()))
       return emitOpError("operand ")
              << i << " has type " << field.getType()
              << " but the element type is " << element;

@@ -68,6 +68,11 @@ def VectorCreateOp : RefOpsExprOp<"vectorcreate"> {
   let assemblyFormat = "$fields attr-dict `:` functional-type($fields, $result)";
   let hasVerifier = 1;
   let hasFolder = 1;
+  let extraClassDeclaration = [{
+    /// Whether a value of type `operand` may be an element of a vector
+    /// creation of type `type`: the rule the verifier applies to each operand.
+    static bool isElementOperandType(FVectorType type, ::mlir::Type operand);
+  }];
 }
 
 //===----------------------------------------------------------------------===//
