@@ -120,30 +120,22 @@ firrtl.circuit "Wires" {
 // -----
 
 // Instances are rebuilt from their own result types, in the module's port
-// order; uses of kept results move to the new instance. An instance whose
-// open port leaves no new port at all is rebuilt without it, as its module
-// is.
+// order; uses of kept results move to the new instance.
 // CHECK-LABEL: firrtl.module @Child(
 // CHECK-SAME: input %x: !firrtl.UInt<1>, output %io: !firrtl.Bundle<a: UInt<1>>, input %io_b: !firrtl.Probe<UInt<1>>, output %y: !firrtl.UInt<1>)
-// CHECK-LABEL: firrtl.module @Empty(
-// CHECK-SAME: input %x: !firrtl.UInt<1>)
 // CHECK-LABEL: firrtl.module @Inst(
 // CHECK-NEXT: %c.x, %c.io, %c.io_b, %c.y = firrtl.instance "c" @Child(input x: !firrtl.UInt<1>, output io: !firrtl.Bundle<a: UInt<1>>, input io_b: !firrtl.Probe<UInt<1>>, output y: !firrtl.UInt<1>)
 // CHECK-NEXT: %[[A:.+]] = firrtl.subfield %c.io[a]
 // CHECK-NEXT: firrtl.ref.define %c.io_b, %p
 // CHECK-NEXT: firrtl.matchingconnect %c.x, %[[A]]
 // CHECK-NEXT: firrtl.matchingconnect %o, %c.y
-// CHECK-NEXT: %e.x = firrtl.instance "e" @Empty(input x: !firrtl.UInt<1>)
-// CHECK-NEXT: firrtl.matchingconnect %e.x, %c.y
 // CHECK-NEXT: }
 firrtl.circuit "Inst" {
-  firrtl.domain @D()
   firrtl.module @Child(input %x: !firrtl.UInt<1>, output %io: !firrtl.OpenBundle<a: UInt<1>, flip b: Probe<UInt<1>>>, output %y: !firrtl.UInt<1>) {
     %a = firrtl.open.subfield %io[a] : (!firrtl.OpenBundle<a: UInt<1>, flip b: Probe<UInt<1>>>) -> !firrtl.UInt<1>
     firrtl.matchingconnect %a, %x : !firrtl.UInt<1>
     firrtl.matchingconnect %y, %x : !firrtl.UInt<1>
   }
-  firrtl.module @Empty(input %x: !firrtl.UInt<1>, input %z: !firrtl.OpenVec<0, Probe<UInt<1>>>) {}
   firrtl.module @Inst(input %p: !firrtl.Probe<UInt<1>>, output %o: !firrtl.UInt<1>) {
     %c.x, %c.io, %c.y = firrtl.instance "c" @Child(input x: !firrtl.UInt<1>, output io: !firrtl.OpenBundle<a: UInt<1>, flip b: Probe<UInt<1>>>, output y: !firrtl.UInt<1>)
     %a = firrtl.open.subfield %c.io[a] : (!firrtl.OpenBundle<a: UInt<1>, flip b: Probe<UInt<1>>>) -> !firrtl.UInt<1>
@@ -151,8 +143,34 @@ firrtl.circuit "Inst" {
     firrtl.ref.define %b, %p : !firrtl.Probe<UInt<1>>
     firrtl.matchingconnect %c.x, %a : !firrtl.UInt<1>
     firrtl.matchingconnect %o, %c.y : !firrtl.UInt<1>
+  }
+}
+
+// -----
+
+// An open port whose members all vanish (a zero-length open vector, domains
+// and format strings only) leaves no new port; its module loses it, and so
+// does every instance of it, which is rebuilt without it.
+// CHECK-LABEL: firrtl.extmodule @Empty(
+// CHECK-SAME: input x: !firrtl.UInt<1>)
+// CHECK-LABEL: firrtl.module @Gone(
+// CHECK-SAME: output %y: !firrtl.UInt<1>)
+// CHECK-LABEL: firrtl.module @NoNewPort(
+// CHECK-NEXT: %e.x = firrtl.instance "e" @Empty(input x: !firrtl.UInt<1>)
+// CHECK-NEXT: %g.y = firrtl.instance "g" @Gone(output y: !firrtl.UInt<1>)
+// CHECK-NEXT: firrtl.matchingconnect %e.x, %g.y
+// CHECK-NEXT: }
+firrtl.circuit "NoNewPort" {
+  firrtl.domain @D()
+  firrtl.extmodule @Empty(input x: !firrtl.UInt<1>, input z: !firrtl.OpenVec<0, Probe<UInt<1>>>)
+  firrtl.module @Gone(input %d: !firrtl.OpenBundle<d: Domain<@D>, f: FString>, output %y: !firrtl.UInt<1>) {
+    %c = firrtl.constant 0 : !firrtl.UInt<1>
+    firrtl.matchingconnect %y, %c : !firrtl.UInt<1>
+  }
+  firrtl.module @NoNewPort() {
     %e.x, %e.z = firrtl.instance "e" @Empty(input x: !firrtl.UInt<1>, input z: !firrtl.OpenVec<0, Probe<UInt<1>>>)
-    firrtl.matchingconnect %e.x, %c.y : !firrtl.UInt<1>
+    %g.d, %g.y = firrtl.instance "g" @Gone(input d: !firrtl.OpenBundle<d: Domain<@D>, f: FString>, output y: !firrtl.UInt<1>)
+    firrtl.matchingconnect %e.x, %g.y : !firrtl.UInt<1>
   }
 }
 

@@ -337,13 +337,22 @@ LogicalResult Visitor::run(FModuleLike module) {
                     p + 1);
       p += mapping.count();
     }
+    // Pre-order over every top-level operation and everything nested in it,
+    // with an explicit stack so that deep nesting cannot exhaust the call
+    // stack. The operations a handler creates sit before the handled one and
+    // are not visited.
+    SmallVector<Operation *> stack;
     for (Operation &top : llvm::make_early_inc_range(*body)) {
-      auto result = top.walk<WalkOrder::PreOrder>([&](Operation *op) {
-        return failed(dispatchVisitor(op)) ? WalkResult::interrupt()
-                                           : WalkResult::advance();
-      });
-      if (result.wasInterrupted())
-        return failure();
+      stack.push_back(&top);
+      while (!stack.empty()) {
+        Operation *op = stack.pop_back_val();
+        if (failed(dispatchVisitor(op)))
+          return failure();
+        for (Region &region : llvm::reverse(op->getRegions()))
+          for (Block &block : llvm::reverse(region))
+            for (Operation &nested : llvm::reverse(block))
+              stack.push_back(&nested);
+      }
     }
     if (failed(checkErasedUnused()))
       return failure();

@@ -39,22 +39,37 @@ struct PassiveWiresPass
 } // namespace
 
 void PassiveWiresPass::runOnOperation() {
+  // Every operation of the body, each after the operations nested in it,
+  // gathered with an explicit stack so that deep nesting cannot exhaust the
+  // call stack.
+  SmallVector<Operation *> order, stack;
+  for (Operation &top : *getOperation().getBodyBlock())
+    stack.push_back(&top);
+  while (!stack.empty()) {
+    Operation *op = stack.pop_back_val();
+    order.push_back(op);
+    for (Region &region : op->getRegions())
+      for (Block &block : region)
+        for (Operation &nested : block)
+          stack.push_back(&nested);
+  }
+
   SmallVector<Operation *> worklist;
-  getOperation().walk<WalkOrder::PostOrder>([&](Operation *op) {
+  for (Operation *op : llvm::reverse(order)) {
     if (auto wire = dyn_cast<WireOp>(op)) {
       if (isNonPassiveHW(wire.getResult().getType()))
         worklist.push_back(wire);
-      return;
+      continue;
     }
     if (!isa<ConnectOp, MatchingConnectOp>(op))
-      return;
+      continue;
     Value dst = op->getOperand(0);
     if (!isNonPassiveHW(dst.getType()))
-      return;
+      continue;
     OpBuilder builder(op);
     emitConnect(builder, op->getLoc(), dst, op->getOperand(1));
     op->erase();
-  });
+  }
 
   while (!worklist.empty()) {
     Operation *op = worklist.pop_back_val();
