@@ -184,14 +184,25 @@ firrtl.circuit "NoNewPort" {
 // CHECK-SAME: input %d: !firrtl.Domain<@D>,
 // CHECK-SAME: input %io: !firrtl.Bundle<a: UInt<1>, c: Vec<2, UInt<1>>> sym [<@whole, 0, public>, <@a, 1, public>, <@c1, 4, public>] domains [0],
 // CHECK-SAME: input %io_b: !firrtl.Probe<UInt<1>> domains [0],
-// CHECK-SAME: output %o: !firrtl.UInt<1> domains [0])
+// CHECK-SAME: input %e: !firrtl.Domain<@D>,
+// CHECK-SAME: output %o: !firrtl.UInt<1> domains [3])
 // CHECK-NEXT: %w = firrtl.wire "w" sym [<@wx, 2, public>] : !firrtl.Bundle<q: UInt<1>, x: UInt<1>>
 // CHECK-NEXT: %w_p = firrtl.wire "w_p" droppable : !firrtl.Probe<UInt<1>>
+// CHECK-LABEL: firrtl.module @User(
+// CHECK-NEXT: %s.d, %s.io, %s.io_b, %s.e, %s.o = firrtl.instance "s" @Syms(input d: !firrtl.Domain<@D>, input io: !firrtl.Bundle<a: UInt<1>, c: Vec<2, UInt<1>>> domains [0], input io_b: !firrtl.Probe<UInt<1>> domains [0], input e: !firrtl.Domain<@D>, output o: !firrtl.UInt<1> domains [3])
+// CHECK-NEXT: firrtl.domain.define %s.d, %d
+// CHECK-NEXT: firrtl.domain.define %s.e, %d
 firrtl.circuit "Syms" {
   firrtl.domain @D()
   firrtl.module @Syms(input %d: !firrtl.Domain<@D>,
                       input %io: !firrtl.OpenBundle<a: UInt<1>, b: Probe<UInt<1>>, c: Vec<2, UInt<1>>> sym [<@c1, 5, private>, <@a, 1, private>, <@whole, 0, private>] domains [0],
-                      output %o: !firrtl.UInt<1> domains [0]) {
+                      input %e: !firrtl.Domain<@D>,
+                      output %o: !firrtl.UInt<1> domains [2]) {
     %w = firrtl.wire "w" sym [<@wx, 3, private>] : !firrtl.OpenBundle<q: UInt<1>, p: Probe<UInt<1>>, x: UInt<1>>
+  }
+  firrtl.module @User(input %d: !firrtl.Domain<@D>) {
+    %s.d, %s.io, %s.e, %s.o = firrtl.instance "s" @Syms(input d: !firrtl.Domain<@D>, input io: !firrtl.OpenBundle<a: UInt<1>, b: Probe<UInt<1>>, c: Vec<2, UInt<1>>> domains [0], input e: !firrtl.Domain<@D>, output o: !firrtl.UInt<1> domains [2])
+    firrtl.domain.define %s.d, %d : !firrtl.Domain<@D>
+    firrtl.domain.define %s.e, %d : !firrtl.Domain<@D>
   }
 }
