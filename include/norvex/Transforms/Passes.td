@@ -270,4 +270,24 @@ def DropConst : Pass<"firrtl-drop-const", "firrtl::CircuitOp"> {
   }];
 }
 
+def LowerOpenAggs : Pass<"firrtl-lower-open-aggs", "firrtl::CircuitOp"> {
+  let summary = "Lower 'Open' aggregates by splitting out non-hardware elements";
+  let description = [{
+    Replaces every port, wire and instance result of open bundle or open
+    vector type by a closed aggregate of its hardware members (if any) and
+    one value per probe or property leaf, named after the value with one
+    suffix per level. Open sub-field and sub-index accesses are redirected to
+    the new values. Modules are processed in parallel.
+  }];
+}
+
+def PassiveWires : Pass<"firrtl-passive-wires", "firrtl::FModuleOp"> {
+  let summary = "Make FIRRTL wires have passive type";
+  let description = [{
+    Re-emits every connection into a non-passive destination field by field,
+    then gives every non-passive wire, and every value derived from it, the
+    passive form of its type.
+  }];
+}
+
 #endif
