@@ -4,7 +4,8 @@
 // RUN: diff %t.threads %t.single
 
 // Ports that need no change: fresh arguments and port attributes, no wire,
-// and the instance is re-created with its symbol and its own attributes.
+// and the instance is re-created with its symbol and its own attributes but
+// without port annotations.
 // CHECK-LABEL: firrtl.module @Same(input %a: !firrtl.UInt<1>, output %b: !firrtl.UInt<1>)
 // CHECK-NEXT: %c.x, %c.y = firrtl.instance "c" @Leaf(input x: !firrtl.UInt<1>, output y: !firrtl.UInt<1>) sym @c attributes {extra = 1 : i32}
 // CHECK-NEXT: firrtl.matchingconnect %c.x, %a
@@ -12,7 +13,7 @@
 // CHECK-NOT: firrtl.wire
 firrtl.circuit "Same" {
   firrtl.module @Same(input %a: !firrtl.UInt<1>, output %b: !firrtl.UInt<1>) {
-    %c.x, %c.y = firrtl.instance "c" @Leaf(input x: !firrtl.UInt<1>, output y: !firrtl.UInt<1>) sym @c attributes {extra = 1 : i32}
+    %c.x, %c.y = firrtl.instance "c" @Leaf(input x: !firrtl.UInt<1> annotations [{class = "OnPort"}], output y: !firrtl.UInt<1>) sym @c attributes {extra = 1 : i32}
     firrtl.matchingconnect %c.x, %a : !firrtl.UInt<1>
     firrtl.matchingconnect %b, %c.y : !firrtl.UInt<1>
   }
@@ -161,4 +162,29 @@ firrtl.circuit "Doms" {
     %c.v, %c.d, %c.x = firrtl.instance "c" @Ext(input v: !firrtl.Vec<2, UInt<1>>, input d: !firrtl.Domain<@D>, input x: !firrtl.UInt<1> domains [1])
   }
   firrtl.extmodule private scalarized @Ext(input v: !firrtl.Vec<2, UInt<1>> annotations [{class = "E1", norvex.fieldID = 2 : i32}], input d: !firrtl.Domain<@D>, input x: !firrtl.UInt<1> domains [1])
+}
+
+// -----
+
+// Instances in nested regions are rebuilt too, their wires placed beside
+// them.
+// CHECK-LABEL: firrtl.module @Nested(
+// CHECK-NEXT: firrtl.when %c : !firrtl.UInt<1> {
+// CHECK-NEXT: %w.p_a, %w.p_b = firrtl.instance "w" @Leaf(input p_a: !firrtl.UInt<1>, output p_b: !firrtl.UInt<1>)
+// CHECK-NEXT: %w.p = firrtl.wire "w.p" droppable
+// CHECK: firrtl.layerblock @L {
+// CHECK-NEXT: %l.p_a, %l.p_b = firrtl.instance "l" @Leaf(input p_a: !firrtl.UInt<1>, output p_b: !firrtl.UInt<1>)
+// CHECK-NEXT: %l.p = firrtl.wire "l.p" droppable
+firrtl.circuit "Nested" {
+  firrtl.layer @L bind {}
+  firrtl.module @Nested(input %c: !firrtl.UInt<1>) {
+    firrtl.when %c : !firrtl.UInt<1> {
+      %w.p = firrtl.instance "w" @Leaf(input p: !firrtl.Bundle<a: UInt<1>, flip b: UInt<1>>)
+    }
+    firrtl.layerblock @L {
+      %l.p = firrtl.instance "l" @Leaf(input p: !firrtl.Bundle<a: UInt<1>, flip b: UInt<1>>)
+    }
+  }
+  firrtl.module private @Leaf(input %p: !firrtl.Bundle<a: UInt<1>, flip b: UInt<1>>) {
+  }
 }
