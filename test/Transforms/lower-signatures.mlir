@@ -188,3 +188,15 @@ firrtl.circuit "Nested" {
   firrtl.module private @Leaf(input %p: !firrtl.Bundle<a: UInt<1>, flip b: UInt<1>>) {
   }
 }
+
+// -----
+
+// Internal convention on a vector of bundles with a flipped field: divided
+// into elements, then fields; a passive vector stays whole. Annotations land
+// on the new port holding their field, re-based.
+// CHECK-LABEL: firrtl.module @IntVec(input %v_0_a: !firrtl.Vec<2, UInt<1>> annotations [{class = "OnV0A"}], output %v_0_b: !firrtl.UInt<1>, input %v_1_a: !firrtl.Vec<2, UInt<1>> annotations [{class = "OnV1A0", norvex.fieldID = 1 : i32}], output %v_1_b: !firrtl.UInt<1>, input %k: !firrtl.Vec<2, UInt<1>>)
+// CHECK-NEXT: %v = firrtl.wire "v" : !firrtl.Vec<2, Bundle<a: Vec<2, UInt<1>>, flip b: UInt<1>>>
+firrtl.circuit "IntVec" {
+  firrtl.module @IntVec(input %v: !firrtl.Vec<2, Bundle<a: Vec<2, UInt<1>>, flip b: UInt<1>>> annotations [{class = "OnV1A0", norvex.fieldID = 8 : i32}, {class = "OnV0A", norvex.fieldID = 2 : i32}], input %k: !firrtl.Vec<2, UInt<1>>) {
+  }
+}
