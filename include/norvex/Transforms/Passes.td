@@ -290,4 +290,16 @@ def PassiveWires : Pass<"firrtl-passive-wires", "firrtl::FModuleOp"> {
   }];
 }
 
+def LowerSignatures : Pass<"firrtl-lower-signatures", "firrtl::CircuitOp"> {
+  let summary = "Lower FIRRTL module signatures";
+  let description = [{
+    Divides the ports of every module-like operation as its convention asks:
+    the internal convention keeps passive aggregates whole and divides only
+    aggregates holding flipped fields, the scalarized convention divides every
+    aggregate down to its leaves. Symbols and annotations follow the field
+    they name. Module bodies are re-wired to the new ports, and every instance
+    is rebuilt against them.
+  }];
+}
+
 #endif
