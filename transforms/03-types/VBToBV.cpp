@@ -11,6 +11,8 @@
 //===----------------------------------------------------------------------===//
 
 #include "VBToBV.h"
+#include "mlir/IR/ImplicitLocOpBuilder.h"
+#include "mlir/IR/Threading.h"
 #include "norvex/Dialect/FIRRTL/AnnotationSet.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLUtils.h"
@@ -18,8 +20,6 @@
 #include "norvex/Dialect/HW/HWAttributes.h"
 #include "norvex/Dialect/HW/HWOpInterfaces.h"
 #include "norvex/Transforms/Passes.h"
-#include "mlir/IR/ImplicitLocOpBuilder.h"
-#include "mlir/IR/Threading.h"
 #include "llvm/ADT/BitVector.h"
 #include "llvm/ADT/DenseSet.h"
 #include <atomic>
@@ -238,6 +238,16 @@ Attribute VBToBVConverter::convertBundleInVectorConstant(
 // Visitor
 //===----------------------------------------------------------------------===//
 
+static ImplicitLocOpBuilder builderAfter(Value value) {
+  ImplicitLocOpBuilder builder(value.getLoc(), value.getContext());
+  builder.setInsertionPointAfterValue(value);
+  return builder;
+}
+
+static ImplicitLocOpBuilder builderAt(Operation *op) {
+  return ImplicitLocOpBuilder(op->getLoc(), op);
+}
+
 namespace {
 
 /// The replacement of one operand: a single value, or the leaves of a bundle
@@ -290,14 +300,25 @@ private:
   FailureOr<hw::InnerSymAttr> fixInnerSym(Type oldType, Type newType,
                                           hw::InnerSymAttr sym, Location loc);
 
-  Value lookup(Value value) const {
+  Value lookup(Value value) {
     // Values the map never saw (block arguments of nested regions, such as
-    // match payloads) stand for themselves.
+    // match payloads) stand for themselves. Where such a value's type changes
+    // under the conversion, the rebuilt access paths need the new type: the
+    // value is then read through a wire of the converted type.
     auto it = valueMap.find(value);
-    if (it == valueMap.end() || !it->second)
-      return value;
-    return it->second;
+    if (it != valueMap.end() && it->second)
+      return it->second;
+    Value result = value;
+    if (auto type = type_dyn_cast<FIRRTLBaseType>(value.getType()))
+      if (isa<BlockArgument>(value) && converter.convertType(type) != type) {
+        auto builder = builderAfter(value);
+        result = bridge(builder, value, /*output=*/true, "");
+      }
+    valueMap[value] = result;
+    return result;
   }
+  Value bridge(ImplicitLocOpBuilder &builder, Value value, bool output,
+               llvm::StringRef name);
   Type convert(Type type) {
     if (auto firrtlType = dyn_cast<FIRRTLType>(type))
       return converter.convertType(firrtlType);
@@ -330,16 +351,6 @@ private:
 };
 
 } // namespace
-
-static ImplicitLocOpBuilder builderAfter(Value value) {
-  ImplicitLocOpBuilder builder(value.getLoc(), value.getContext());
-  builder.setInsertionPointAfterValue(value);
-  return builder;
-}
-
-static ImplicitLocOpBuilder builderAt(Operation *op) {
-  return ImplicitLocOpBuilder(op->getLoc(), op);
-}
 
 Value Visitor::getSubfield(Value value, unsigned index) {
   auto &slot = subfieldCache[{value, index}];
@@ -617,8 +628,8 @@ LogicalResult Visitor::visitExpr(VectorCreateOp op) {
   }
   if (newType != type) {
     auto builder = builderAt(op);
-    auto element = converter.convertType(
-        type_cast<FVectorType>(type).getElementType());
+    auto element =
+        converter.convertType(type_cast<FVectorType>(type).getElementType());
     valueMap[op.getResult()] =
         sinkVecDimIntoOperands(builder, element, operands);
     return queue(op);
@@ -640,7 +651,8 @@ LogicalResult Visitor::visitExpr(AggregateConstantOp op) {
     return success();
   }
   auto builder = builderAt(op);
-  auto fields = cast<ArrayAttr>(converter.convertConstant(type, op.getFields()));
+  auto fields =
+      cast<ArrayAttr>(converter.convertConstant(type, op.getFields()));
   valueMap[op.getResult()] =
       AggregateConstantOp::create(builder, newType, fields);
   return queue(op);
@@ -671,14 +683,65 @@ bool Visitor::instantiatesUnconverted(Operation *op) {
   if (auto inst = dyn_cast<InstanceOp>(op))
     return !convertedModules.contains(inst.getModuleNameAttr().getAttr());
   if (auto choice = dyn_cast<InstanceChoiceOp>(op))
-    return llvm::any_of(choice.getReferencedModuleNamesAttr(),
-                        [&](Attribute name) {
-                          auto ref = dyn_cast<FlatSymbolRefAttr>(name);
-                          auto str = ref ? ref.getAttr()
-                                         : dyn_cast<StringAttr>(name);
-                          return !convertedModules.contains(str);
-                        });
+    return llvm::any_of(
+        choice.getReferencedModuleNamesAttr(), [&](Attribute name) {
+          auto ref = dyn_cast<FlatSymbolRefAttr>(name);
+          auto str = ref ? ref.getAttr() : dyn_cast<StringAttr>(name);
+          return !convertedModules.contains(str);
+        });
   return false;
+}
+
+/// A wire of the converted type of `value`, connected to `value` leaf by
+/// leaf in each leaf's direction: `output` tells whether the unflipped leaves
+/// of `value` are read (flow out of it) or driven.
+Value Visitor::bridge(ImplicitLocOpBuilder &builder, Value value, bool output,
+                      llvm::StringRef name) {
+  auto oldType = type_cast<FIRRTLBaseType>(value.getType());
+  auto newType = converter.convertType(oldType);
+  auto wire =
+      WireOp::create(builder, newType, name, NameKindEnum::DroppableName,
+                     builder.getArrayAttr({}), hw::InnerSymAttr(), false);
+  Value wireValue = wire.getResult();
+
+  // Visit the leaves of the old type with their field IDs and flips.
+  struct Leaf {
+    FIRRTLBaseType type;
+    uint64_t id;
+    bool flip;
+  };
+  llvm::SmallVector<Leaf> worklist{{oldType, 0, false}};
+  llvm::SmallVector<Leaf> leaves;
+  while (!worklist.empty()) {
+    auto leaf = worklist.pop_back_val();
+    if (auto bundle = type_dyn_cast<BundleType>(leaf.type)) {
+      for (size_t i = bundle.getNumElements(); i-- > 0;)
+        worklist.push_back({bundle.getElementType(i),
+                            leaf.id + bundle.getFieldID(i),
+                            leaf.flip ^ bundle.getElement(i).isFlip});
+    } else if (auto vector = type_dyn_cast<FVectorType>(leaf.type)) {
+      for (size_t i = vector.getNumElements(); i-- > 0;)
+        worklist.push_back({vector.getElementType(),
+                            leaf.id + vector.getFieldID(i), leaf.flip});
+    } else {
+      leaves.push_back(leaf);
+    }
+  }
+  for (auto &leaf : leaves) {
+    llvm::SmallVector<uint64_t> ids;
+    if (!converter.mapFieldID(oldType, newType, leaf.id, ids) ||
+        ids.size() != 1)
+      continue;
+    Value from = getValueByFieldID(builder, value, leaf.id);
+    Value to = getValueByFieldID(builder, wireValue, ids.front());
+    // A leaf flows out of `value` when it is unflipped in a read value or
+    // flipped in a driven one.
+    if (output != leaf.flip)
+      emitConnect(builder, to, from);
+    else
+      emitConnect(builder, from, to);
+  }
+  return wireValue;
 }
 
 /// The ports of an external, intrinsic or memory module keep their types, so
@@ -707,50 +770,7 @@ LogicalResult Visitor::keepInstancePorts(Operation *op) {
     if (names && index < names.size())
       if (auto portName = dyn_cast<StringAttr>(names[index]))
         name += "_" + portName.getValue().str();
-    auto wire = WireOp::create(builder, newType, name,
-                               NameKindEnum::DroppableName,
-                               builder.getArrayAttr({}), hw::InnerSymAttr(),
-                               false);
-    Value wireValue = wire.getResult();
-
-    // Visit the leaves of the old type with their field IDs and flips.
-    struct Leaf {
-      FIRRTLBaseType type;
-      uint64_t id;
-      bool flip;
-    };
-    llvm::SmallVector<Leaf> worklist{{oldType, 0, false}};
-    llvm::SmallVector<Leaf> leaves;
-    while (!worklist.empty()) {
-      auto leaf = worklist.pop_back_val();
-      if (auto bundle = type_dyn_cast<BundleType>(leaf.type)) {
-        for (size_t i = bundle.getNumElements(); i-- > 0;)
-          worklist.push_back({bundle.getElementType(i),
-                              leaf.id + bundle.getFieldID(i),
-                              leaf.flip ^ bundle.getElement(i).isFlip});
-      } else if (auto vector = type_dyn_cast<FVectorType>(leaf.type)) {
-        for (size_t i = vector.getNumElements(); i-- > 0;)
-          worklist.push_back({vector.getElementType(),
-                              leaf.id + vector.getFieldID(i), leaf.flip});
-      } else {
-        leaves.push_back(leaf);
-      }
-    }
-    for (auto &leaf : leaves) {
-      llvm::SmallVector<uint64_t> ids;
-      if (!converter.mapFieldID(oldType, newType, leaf.id, ids) ||
-          ids.size() != 1)
-        continue;
-      Value from = getValueByFieldID(builder, result, leaf.id);
-      Value to = getValueByFieldID(builder, wireValue, ids.front());
-      // A leaf leaves the instance when it belongs to an output port and is
-      // not flipped, or to an input port and is flipped.
-      if (output != leaf.flip)
-        emitConnect(builder, to, from);
-      else
-        emitConnect(builder, from, to);
-    }
-    valueMap[result] = wireValue;
+    valueMap[result] = bridge(builder, result, output, name);
   }
   return success();
 }
@@ -848,9 +868,9 @@ LogicalResult Visitor::visitUnhandledOp(Operation *op) {
     clone->setAttr("portAnnotations", ArrayAttr::get(context, fixed));
   } else if (clone->getNumResults() == 1) {
     if (auto annos = clone->getAttrOfType<ArrayAttr>("annotations"))
-      AnnotationSet(converter.fixAnnotations(op->getResult(0).getType(),
-                                             types[0], annos),
-                    context)
+      AnnotationSet(
+          converter.fixAnnotations(op->getResult(0).getType(), types[0], annos),
+          context)
           .applyToOperation(clone);
   }
   if (newSym)
@@ -892,10 +912,10 @@ LogicalResult Visitor::run(FModuleOp module) {
     PortInfo newPort = port;
     newPort.type = newType;
     newPort.sym = *sym;
-    newPort.annotations = AnnotationSet(
-        converter.fixAnnotations(oldType, newType,
-                                 port.annotations.getArrayAttr()),
-        context);
+    newPort.annotations =
+        AnnotationSet(converter.fixAnnotations(oldType, newType,
+                                               port.annotations.getArrayAttr()),
+                      context);
     oldPorts.set(i + newPorts.size());
     newPorts.emplace_back(i + 1, newPort);
   }

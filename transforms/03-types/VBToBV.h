@@ -1,4 +1,5 @@
-//===- VBToBV.h - vector-of-bundle to bundle-of-vector conversions -*- C++ -*-===//
+//===- VBToBV.h - vector-of-bundle to bundle-of-vector conversions -*- C++
+//-*-===//
 //
 // The side-effect-free conversions the vector-of-bundles pass rests on: the
 // type rule that pushes every vector dimension enclosing a bundle down to the
