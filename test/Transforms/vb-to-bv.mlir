@@ -260,3 +260,20 @@ firrtl.circuit "Match" {
     }
   }
 }
+
+// -----
+
+// A const bundle loses its const flag, so its fields are no longer const:
+// a node or an operation on such a field takes the type of its new operand.
+// CHECK-LABEL: firrtl.module @ConstLeaf(
+// CHECK-SAME:    input %j: !firrtl.Bundle<x: UInt<3>, y: SInt<2>>
+// CHECK-NEXT:    %[[Y:.+]] = firrtl.subfield %j[y] : (!firrtl.Bundle<x: UInt<3>, y: SInt<2>>) -> !firrtl.SInt<2>
+// CHECK-NEXT:    %v = firrtl.node "v" %[[Y]] : !firrtl.SInt<2>
+// CHECK-NEXT:    %[[N:.+]] = firrtl.neg %[[Y]] : (!firrtl.SInt<2>) -> !firrtl.SInt<3>
+firrtl.circuit "ConstLeaf" {
+  firrtl.module @ConstLeaf(input %j: !firrtl.const.Bundle<x: UInt<3>, y: SInt<2>>) {
+    %k = firrtl.subfield %j[y] : (!firrtl.const.Bundle<x: UInt<3>, y: SInt<2>>) -> !firrtl.const.SInt<2>
+    %v = firrtl.node "v" %k : !firrtl.const.SInt<2>
+    %n = firrtl.neg %k : (!firrtl.const.SInt<2>) -> !firrtl.const.SInt<3>
+  }
+}

@@ -13,6 +13,7 @@
 #include "VBToBV.h"
 #include "mlir/IR/ImplicitLocOpBuilder.h"
 #include "mlir/IR/Threading.h"
+#include "mlir/Interfaces/InferTypeOpInterface.h"
 #include "norvex/Dialect/FIRRTL/AnnotationSet.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLUtils.h"
@@ -848,6 +849,20 @@ LogicalResult Visitor::visitUnhandledOp(Operation *op) {
   OpBuilder builder(op);
   Operation *clone = builder.clone(*op);
   clone->setOperands(operands);
+  // Rebuilt aggregates are never const while leaves keep their const flag,
+  // so a leaf read out of a former const aggregate is no longer const. An
+  // operation whose result types follow from its operands (a node of such a
+  // leaf, arithmetic on it) takes the types its new operands give, so that
+  // it stays valid.
+  if (auto infer = dyn_cast<InferTypeOpInterface>(clone)) {
+    llvm::SmallVector<Type> inferred;
+    if (succeeded(infer.inferReturnTypes(
+            context, clone->getLoc(), clone->getOperands(),
+            clone->getRawDictionaryAttrs(), clone->getPropertiesStorage(),
+            clone->getRegions(), inferred)) &&
+        inferred.size() == types.size())
+      types = inferred;
+  }
   for (auto [result, type] : llvm::zip(clone->getResults(), types))
     result.setType(type);
   for (auto [oldResult, newResult] :
