@@ -277,3 +277,34 @@ firrtl.circuit "ConstLeaf" {
     %n = firrtl.neg %k : (!firrtl.const.SInt<2>) -> !firrtl.const.SInt<3>
   }
 }
+
+// -----
+
+// A probe result of an external module keeps its type, so the accesses on
+// it, and on values read from it, keep their order and old types.
+// CHECK-LABEL: firrtl.module @ExtProbe(
+// CHECK-NEXT:    %e.q = firrtl.instance "e" @Ext(output q: !firrtl.Probe<Vec<2, Bundle<a: UInt<1>, b: UInt<1>>>>)
+// CHECK-NEXT:    %[[E1:.+]] = firrtl.ref.sub %e.q[1] : (!firrtl.Probe<Vec<2, Bundle<a: UInt<1>, b: UInt<1>>>>) -> !firrtl.Probe<Bundle<a: UInt<1>, b: UInt<1>>>
+// CHECK-NEXT:    %[[E1B:.+]] = firrtl.ref.sub %[[E1]][1]
+// CHECK-NEXT:    %[[R:.+]] = firrtl.ref.resolve %[[E1B]]
+// CHECK-NEXT:    %[[ALL:.+]] = firrtl.ref.resolve %e.q : (!firrtl.Probe<Vec<2, Bundle<a: UInt<1>, b: UInt<1>>>>) -> !firrtl.Vec<2, Bundle<a: UInt<1>, b: UInt<1>>>
+// CHECK-NEXT:    %n = firrtl.node "n" %[[ALL]] : !firrtl.Vec<2, Bundle<a: UInt<1>, b: UInt<1>>>
+// CHECK-NEXT:    %[[N1:.+]] = firrtl.subindex %n[1]
+// CHECK-NEXT:    %[[N1B:.+]] = firrtl.subfield %[[N1]][b]
+// CHECK-NEXT:    firrtl.matchingconnect %o, %[[R]]
+// CHECK-NEXT:    firrtl.matchingconnect %p, %[[N1B]]
+firrtl.circuit "ExtProbe" {
+  firrtl.extmodule private @Ext(output q: !firrtl.Probe<Vec<2, Bundle<a: UInt<1>, b: UInt<1>>>>)
+  firrtl.module @ExtProbe(output %o: !firrtl.UInt<1>, output %p: !firrtl.UInt<1>) {
+    %e.q = firrtl.instance "e" @Ext(output q: !firrtl.Probe<Vec<2, Bundle<a: UInt<1>, b: UInt<1>>>>)
+    %0 = firrtl.ref.sub %e.q[1] : (!firrtl.Probe<Vec<2, Bundle<a: UInt<1>, b: UInt<1>>>>) -> !firrtl.Probe<Bundle<a: UInt<1>, b: UInt<1>>>
+    %1 = firrtl.ref.sub %0[1] : (!firrtl.Probe<Bundle<a: UInt<1>, b: UInt<1>>>) -> !firrtl.Probe<UInt<1>>
+    %2 = firrtl.ref.resolve %1 : (!firrtl.Probe<UInt<1>>) -> !firrtl.UInt<1>
+    %3 = firrtl.ref.resolve %e.q : (!firrtl.Probe<Vec<2, Bundle<a: UInt<1>, b: UInt<1>>>>) -> !firrtl.Vec<2, Bundle<a: UInt<1>, b: UInt<1>>>
+    %n = firrtl.node "n" %3 : !firrtl.Vec<2, Bundle<a: UInt<1>, b: UInt<1>>>
+    %4 = firrtl.subindex %n[1] : (!firrtl.Vec<2, Bundle<a: UInt<1>, b: UInt<1>>>) -> !firrtl.Bundle<a: UInt<1>, b: UInt<1>>
+    %5 = firrtl.subfield %4[b] : (!firrtl.Bundle<a: UInt<1>, b: UInt<1>>) -> !firrtl.UInt<1>
+    firrtl.matchingconnect %o, %2 : !firrtl.UInt<1>
+    firrtl.matchingconnect %p, %5 : !firrtl.UInt<1>
+  }
+}

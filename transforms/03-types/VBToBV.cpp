@@ -326,6 +326,8 @@ private:
     return type;
   }
 
+  bool keepsOldType(Value root, Value current);
+  RepairedOperand rebuildInOrder(Value value, Value root);
   RepairedOperand fixOperand(Value value);
   RepairedOperand fixRefOperand(Value value);
   Value fixROperand(Value value);
@@ -402,6 +404,47 @@ void Visitor::explodeRef(Value value, llvm::SmallVectorImpl<Value> &out) {
   }
 }
 
+/// Whether the replacement of `root` still has the old type although that
+/// type changes under the conversion (a probe result of an external module's
+/// instance, or a value read from one). Its access paths are then still
+/// written against the old type.
+bool Visitor::keepsOldType(Value root, Value current) {
+  if (current.getType() != root.getType())
+    return false;
+  auto type = dyn_cast<FIRRTLType>(root.getType());
+  return type && converter.convertType(type) != type;
+}
+
+/// Rebuilds the access path from `root` to `value` step by step in its own
+/// order, on the old type.
+RepairedOperand Visitor::rebuildInOrder(Value value, Value root) {
+  llvm::SmallVector<Operation *> path;
+  for (Value v = value; v != root; v = v.getDefiningOp()->getOperand(0))
+    path.push_back(v.getDefiningOp());
+  Value current = lookup(root);
+  for (auto *op : llvm::reverse(path)) {
+    if (auto subfield = dyn_cast<SubfieldOp>(op)) {
+      current = getSubfield(current, subfield.getFieldIndex());
+    } else if (auto subindex = dyn_cast<SubindexOp>(op)) {
+      current = getSubindex(current, subindex.getIndex());
+    } else if (auto refSub = dyn_cast<RefSubOp>(op)) {
+      current = getRefSub(current, refSub.getIndex());
+    } else {
+      auto subaccess = cast<SubaccessOp>(op);
+      Value index = fixROperand(subaccess.getIndex());
+      auto &slot = subaccessCache[{op, current, index}];
+      if (!slot) {
+        ImplicitLocOpBuilder builder(current.getLoc(), op);
+        slot = SubaccessOp::create(builder, current, index);
+      }
+      current = slot;
+    }
+  }
+  RepairedOperand result;
+  result.values.push_back(current);
+  return result;
+}
+
 RepairedOperand Visitor::fixOperand(Value value) {
   if (type_isa<RefType>(value.getType()))
     return fixRefOperand(value);
@@ -422,6 +465,8 @@ RepairedOperand Visitor::fixOperand(Value value) {
   }
 
   Value current = lookup(root);
+  if (keepsOldType(root, current))
+    return rebuildInOrder(value, root);
   for (auto *op : llvm::reverse(fields))
     current = getSubfield(current, cast<SubfieldOp>(op).getFieldIndex());
 
@@ -471,6 +516,8 @@ RepairedOperand Visitor::fixRefOperand(Value value) {
   }
 
   Value current = lookup(root);
+  if (keepsOldType(root, current))
+    return rebuildInOrder(value, root);
   for (auto index : llvm::reverse(fields))
     current = getRefSub(current, index);
 
