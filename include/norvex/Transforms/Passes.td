@@ -302,4 +302,14 @@ def LowerSignatures : Pass<"firrtl-lower-signatures", "firrtl::CircuitOp"> {
   }];
 }
 
+def VBToBV : Pass<"firrtl-vb-to-bv", "firrtl::CircuitOp"> {
+  let summary = "Transform vector-of-bundles to bundle-of-vectors";
+  let description = [{
+    Rewrites every module so that no vector has a bundle as its element: each
+    vector dimension enclosing a bundle sinks below the bundle's fields, down
+    to the leaves. Ports, operations, access paths, annotations and aggregate
+    constants follow. Modules are processed in parallel.
+  }];
+}
+
 #endif

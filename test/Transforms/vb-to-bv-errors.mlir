@@ -1,0 +1,39 @@
+// RUN: norvex-opt %s --split-input-file --allow-unregistered-dialect --verify-diagnostics \
+// RUN:   --pass-pipeline='builtin.module(firrtl.circuit(firrtl-vb-to-bv))'
+// RUN: norvex-opt %s --split-input-file --allow-unregistered-dialect --verify-diagnostics \
+// RUN:   --mlir-disable-threading --pass-pipeline='builtin.module(firrtl.circuit(firrtl-vb-to-bv))'
+
+// A symbol on a whole bundle inside a vector would have to name one field
+// per leaf of the new type; the module fails. Symbols on leaves follow their
+// field (see vb-to-bv.mlir).
+firrtl.circuit "WireSym" {
+  firrtl.module @WireSym() {
+    // expected-error @below {{inner symbol x cannot follow the vector-of-bundle conversion}}
+    %w = firrtl.wire "w" sym [<@x, 1, public>] : !firrtl.Vec<2, Bundle<a: UInt<1>, b: UInt<1>>>
+  }
+}
+
+// -----
+
+firrtl.circuit "PortSym" {
+  // expected-error @below {{inner symbol p cannot follow the vector-of-bundle conversion}}
+  firrtl.module @PortSym(input %in: !firrtl.Vec<2, Bundle<a: UInt<1>, b: UInt<1>>> sym [<@p, 4, public>]) {
+  }
+}
+
+// -----
+
+// An operation the FIRRTL visitor does not know (a front-end memory, an
+// unregistered op) fails its module. Every module is visited, so a second failing module reports too,
+// whether or not the modules run in parallel.
+firrtl.circuit "Invalid" {
+  firrtl.module @Invalid() {
+    // expected-error @below {{invalid operation operation}}
+    %mem = chirrtl.combmem "mem" : !chirrtl.CMemory<4, UInt<1>>
+  }
+  firrtl.module @Other(input %in: !firrtl.Vec<2, Bundle<a: UInt<1>>>) {
+    %w = firrtl.wire "w" : !firrtl.Vec<2, Bundle<a: UInt<1>>>
+    // expected-error @below {{invalid operation operation}}
+    "test.other"() : () -> ()
+  }
+}
