@@ -23,6 +23,19 @@ full-reset annotation on the top's AsyncReset port "frst" and an exclusion
 on one module with children. Without it the text is as before, byte for
 byte.
 
+With --registered-wiring every wiring source wire is driven through a
+register. Without it a pin may close a combinational cycle (the sink's
+module feeding the source's inputs through the modules above), which the
+cycle check reports: a circuit for the road from firrtl-check-comb-loops on
+needs it. Without it the text is as before, byte for byte.
+
+With --chains N the circuit also carries long combinational paths inside
+modules: in CHAIN_MODULES modules spread over the DAG (the top among them)
+one chain of N * SCALE operations, each step reading the step before (with
+a node or a wire now and then), whose end every output port of the module
+reads. The chains grow with SCALE while the ports per module stay as they
+are. Without it the text is as before, byte for byte.
+
 Every width follows from the known widths of the top module's inputs, the
 constants and the memories: each value's width stays bounded (values whose
 width could grow past CAP bits are cut back with pad + bits), and every
@@ -41,6 +54,7 @@ import sys
 
 CAP = 32     # no value in a pool is wider than this
 NORM = 16    # width a too-wide value is cut back to
+CHAIN_MODULES = 4  # modules that get a long chain with --chains
 FIXED_WIDTH = {"eq", "neq", "lt", "leq", "gt", "geq", "andr", "orr", "xorr",
                "bits", "head"}
 
@@ -123,6 +137,7 @@ class Module:
         self.sinks = []         # wiring sink wires to declare: (name, pin)
         self.sources = []       # wiring source wires to declare: (name, pin)
         self.faults = 0         # undriven wires of unknown width to declare
+        self.chain = 0          # operations of a long combinational chain (--chains)
 
 
 class ModuleGen:
@@ -146,6 +161,7 @@ class ModuleGen:
         self.reset_ports = {}     # abstract reset networks: name -> (value, type)
         self.reset_wire = None    # a Reset wire driven from the "ar" network
         self.pending_sinks = []  # sink fields of ports driven at the end
+        self.chain_end = None     # the end of the long chain, read by every output
 
     # -- emission helpers -------------------------------------------------
     def emit(self, text, ops=1):
@@ -554,6 +570,43 @@ class ModuleGen:
         for val in outs:
             self.add(val)
 
+    def stmt_chain(self, length):
+        """A combinational chain of `length` operations (--chains): each step
+        reads the one before and a value from the pools, now and then through
+        a node or a wire. Its values stay out of the pools; the module's
+        outputs read its end."""
+        start = self.ops
+        cur = self.pick("U")
+        while self.ops - start < length:
+            r = self.rng.random()
+            if r < 0.1:
+                n = self.fresh()
+                self.emit(f'{n} = firrtl.node "{self.fresh_name("cn")}" {cur.name} : {cur.ty}')
+                cur = Val(n, cur.kind, cur.width, cur.ub, cur.up)
+            elif r < 0.15:
+                w = self.fresh()
+                self.emit(f'{w} = firrtl.wire "{self.fresh_name("cw")}" : !firrtl.UInt')
+                self.connect(w, "!firrtl.UInt", cur)
+                cur = Val(w, "U", None, cur.ub, cur.up)
+            else:
+                if r < 0.75:
+                    cur = self.binary(cur, self.pick("U"))
+                else:
+                    cur = self.unary(cur)
+                cur = self.bounded(cur)
+                if cur.kind != "U":
+                    cur = self.prim("asUInt", [cur], "U", cur.width, cur.ub)
+        self.chain_end = cur
+
+    def with_chain(self, src):
+        """src combined with the end of the module's long chain, same kind."""
+        c = self.chain_end
+        if src.kind == "S":
+            src = self.prim("asUInt", [src], "U", src.width, src.ub)
+            v = self.prim("xor", [src, c], "U", both(src.width, c.width, max), max(src.ub, c.ub))
+            return self.prim("asSInt", [v], "S", v.width, v.ub)
+        return self.prim("xor", [src, c], "U", both(src.width, c.width, max), max(src.ub, c.ub))
+
     def port_use(self, v, shape, sink, cut=False):
         """Drives the sink leaves of a port value (an instance input or a
         module output) and returns its source leaves (instance outputs) as
@@ -571,6 +624,8 @@ class ModuleGen:
                 src = self.value(tag)
                 if cut and src.up:
                     src = self.fit(src, NORM)
+                if not cut and self.chain_end is not None:
+                    src = self.with_chain(src)
                 self.connect(v, "!firrtl." + shape_text(shape), src)
                 return []
             return [Val(v, tag, shape[1], CAP, True)]
@@ -646,6 +701,13 @@ class ModuleGen:
         w = self.fresh()
         self.emit(f'{w} = firrtl.wire "{wname}" : !firrtl.UInt')
         src = self.fit(self.value("U"), self.rng.choice((4, 8, NORM)))
+        if self.opts.registered_wiring:
+            # The sink's module may feed the source's inputs: through a
+            # register the pin closes no combinational cycle.
+            r = self.fresh()
+            self.emit(f'{r} = firrtl.reg "{wname}_q" clock {self.clock} : !firrtl.UInt')
+            self.connect(r, "!firrtl.UInt", src)
+            src = Val(r, "U", None, src.ub)
         self.connect(w, "!firrtl.UInt", src)
         self.add(Val(w, "U", None, src.ub))
 
@@ -703,8 +765,11 @@ class ModuleGen:
                 if r < 0:
                     f()
                     break
+        if mod.chain:
+            self.stmt_chain(mod.chain)
         for p in outputs:
             self.port_use(f"%{p.name}", p.shape, True)
+        self.chain_end = None
         for v, shape in self.pending_sinks:
             self.port_use(v, shape, True)
         self.ops += 1  # the module op
@@ -821,6 +886,11 @@ class CircuitGen:
         # Width faults, each in its own module where there are enough.
         for k in range(o.width_errors):
             mods[1 + (k * 7919) % (n - 1)].faults += 1
+        # Long chains (--chains) in a fixed number of modules spread over the
+        # DAG, so the circuit stays linear in SCALE.
+        if o.chains:
+            for k in range(CHAIN_MODULES):
+                mods[k * n // CHAIN_MODULES].chain = max(1, round(o.chains * o.scale))
         # Memories: a few per circuit, in modules spread over the DAG.
         self.mem_plan = {}
         if o.memories:
@@ -896,6 +966,10 @@ class CircuitGen:
         annos = self.annotate(total)
         total += 1  # the circuit
         flags = " --resets" if o.resets else ""
+        if o.chains:
+            flags += f" --chains {o.chains}"
+        if o.registered_wiring:
+            flags += " --registered-wiring"
         out.write(f"// gen-circuit.py {o.scale:g} --seed {o.seed}{flags}: {len(self.mods)} modules, "
                   f"{total} ops, {len(annos)} annotations\n")
         if annos:
@@ -935,6 +1009,12 @@ def main(argv=None):
                          "every instance, decided at the top (one async, one sync network), "
                          "registers (also bundles) reset by them, a full-reset annotation "
                          "on the top's AsyncReset port frst and an excluded subtree")
+    ap.add_argument("--chains", type=int, default=0, metavar="N",
+                    help=f"add a combinational chain of N * SCALE operations, read by every "
+                         f"output, in each of {CHAIN_MODULES} modules (default 0: none)")
+    ap.add_argument("--registered-wiring", action="store_true",
+                    help="drive every wiring source through a register: without it a pin "
+                         "may close a combinational cycle through the modules above")
     ap.add_argument("--stats", action="store_true", help="print the counts to stderr")
     opts = ap.parse_args(argv)
     if opts.scale <= 0:

@@ -58,6 +58,11 @@ private:
 
   FModuleOp module;
   llvm::SmallVector<mlir::Operation *> toErase;
+  /// Constants to move to the top of the body once the walk is done. A move
+  /// invalidates the order of the whole block, and the next dominance query
+  /// would renumber it: moving as they are found costs the size of the body
+  /// per register.
+  llvm::SmallVector<mlir::Operation *> toHoist;
   std::unique_ptr<mlir::DominanceInfo> dominance;
 };
 
@@ -119,7 +124,7 @@ void RegisterOptimizer::handleReg(RegOp reg) {
     return;
 
   if (auto constant = source.getDefiningOp<ConstantOp>()) {
-    constant->moveBefore(&module.getBodyBlock()->front());
+    toHoist.push_back(constant);
     result.replaceAllUsesWith(source);
     toErase.push_back(connect);
     toErase.push_back(reg);
@@ -162,6 +167,9 @@ bool RegisterOptimizer::run() {
     else if (auto reg = dyn_cast<RegOp>(op))
       handleReg(reg);
   }
+  // In the order found, each to the front, as if moved during the walk.
+  for (mlir::Operation *constant : toHoist)
+    constant->moveBefore(&module.getBodyBlock()->front());
   for (mlir::Operation *op : toErase)
     op->erase();
   return !toErase.empty();
