@@ -31,7 +31,9 @@ gen="$root/bench/gen-circuit.py"
 read -r -a scales <<< "${SCALES:-1 3 10}"
 reps="${REPS:-3}"
 seed="${SEED:-1}"
-read -r -a gen_flags <<< "${GEN_FLAGS:-}"
+# The road checks for combinational cycles, so wiring sources go through a
+# register (see gen-circuit.py --registered-wiring).
+read -r -a gen_flags <<< "${GEN_FLAGS---registered-wiring}"
 out="${OUT:-$root/bench/results/main-road.txt}"
 [ -x "$opt" ] || { echo "no $opt; build first" >&2; exit 1; }
 

@@ -24,23 +24,9 @@
 # from the first.
 set -euo pipefail
 
-# The main road, in order (the elements a PASS is looked up in; options are
-# ignored for the lookup).
-ROAD=(
-  firrtl-lower-annotations
-  firrtl-infer-widths
-  firrtl-infer-resets
-  firrtl-check-recursive-instantiation
-  firrtl-lower-types
-  "any(firrtl-expand-whens)"
-  firrtl-check-comb-loops
-  "firrtl.module(firrtl-eliminate-wires)"
-  "firrtl.module(firrtl-merge-connections)"
-  "firrtl.module(firrtl-register-optimizer)"
-  "firrtl.module(firrtl-randomize-register-init)"
-  "firrtl.module(firrtl-sfc-compat)"
-  firrtl-lint
-)
+# The main road, in order, from scripts/main-road.txt (the elements a PASS is
+# looked up in; options are ignored for the lookup).
+mapfile -t ROAD < <(grep -v '^#' "$(cd "$(dirname "$0")/.." && pwd)/scripts/main-road.txt")
 
 [ $# -ge 2 ] || { echo "usage: $0 NAME PASS..." >&2; exit 2; }
 name="$1"; shift

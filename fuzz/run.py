@@ -42,6 +42,9 @@ with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..',
 # Further single runs: passes with non-default options.
 VARIANTS = [
     'firrtl-lower-annotations{no-ref-type-ports}',
+    'firrtl-lower-types{preserve-aggregate=all}',
+    'firrtl-vb-to-bv',
+    'firrtl.module(firrtl-vectorization)',
 ]
 
 

@@ -1,10 +1,10 @@
 // The README's example: the shipped circuit along the whole main road, as
 // scripts/example.sh runs it. The output verifies, and is the same with and
 // without threads.
-// RUN: norvex-opt %S/../../examples/example.mlir --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-check-recursive-instantiation, firrtl-lower-types, any(firrtl-expand-whens), firrtl-check-comb-loops, firrtl.module(firrtl-eliminate-wires, firrtl-merge-connections, firrtl-register-optimizer, firrtl-randomize-register-init, firrtl-sfc-compat), firrtl-lint))' -o %t.out 2>&1 | count 0
+// RUN: norvex-opt %S/../../examples/example.mlir --pass-pipeline='builtin.module(firrtl.circuit(%road))' -o %t.out 2>&1 | count 0
 // RUN: FileCheck %s < %t.out
 // RUN: norvex-opt %t.out -o /dev/null
-// RUN: norvex-opt %S/../../examples/example.mlir --mlir-disable-threading --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-check-recursive-instantiation, firrtl-lower-types, any(firrtl-expand-whens), firrtl-check-comb-loops, firrtl.module(firrtl-eliminate-wires, firrtl-merge-connections, firrtl-register-optimizer, firrtl-randomize-register-init, firrtl-sfc-compat), firrtl-lint))' | cmp - %t.out
+// RUN: norvex-opt %S/../../examples/example.mlir --mlir-disable-threading --pass-pipeline='builtin.module(firrtl.circuit(%road))' | cmp - %t.out
 
 // Annotations attached (the full-reset ones consumed by the compatibility
 // fixes), widths and resets inferred, the reset port added to Child.
@@ -24,7 +24,9 @@
 // CHECK-NEXT: %[[MUX:.+]] = firrtl.mux %[[ODD]], %x, %sum
 // CHECK-NEXT: firrtl.connect %q, %[[MUX]]
 // CHECK-NOT: firrtl.when
-// CHECK: %last = firrtl.regreset "last" clock %clock reset %reset init %{{.+}} {firrtl.random_init_start = 9 : ui64} : !firrtl.AsyncReset, !firrtl.const.UInt<8> -> !firrtl.UInt<8>
+// Const is dropped from the types.
+// CHECK: %last = firrtl.regreset "last" clock %clock reset %reset init %{{.+}} {firrtl.random_init_start = 9 : ui64} : !firrtl.AsyncReset, !firrtl.UInt<8> -> !firrtl.UInt<8>
+// CHECK-NOT: const.
 // CHECK: %hist_0 = firrtl.wire "hist_0" : !firrtl.UInt<9>
 // CHECK: %hist_1 = firrtl.node "hist_1" %sum annotations [{class = "firrtl.transforms.DontTouchAnnotation"}] : !firrtl.UInt<9>
 // CHECK-NOT: firrtl.invalidvalue
