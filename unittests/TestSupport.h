@@ -85,7 +85,8 @@ inline std::vector<std::string> dependentDialectNames(mlir::Pass &pass) {
 /// keeps it cached for the passes after it.
 template <typename Analysis, typename OpT = void>
 struct CacheAnalysis
-    : mlir::PassWrapper<CacheAnalysis<Analysis, OpT>, mlir::OperationPass<OpT>> {
+    : mlir::PassWrapper<CacheAnalysis<Analysis, OpT>,
+                        mlir::OperationPass<OpT>> {
   MLIR_DEFINE_EXPLICIT_INTERNAL_INLINE_TYPE_ID(CacheAnalysis)
   void runOnOperation() override {
     (void)this->template getAnalysis<Analysis>();
