@@ -524,6 +524,16 @@ void LastConnectResolver<ConcreteT>::processWhenOp(WhenOp when, Value outer) {
     table.recordConnect(key, cast<FConnectLike>(merged));
   };
 
+  // A connect of this when to a field no outer connect drives: driven on
+  // this path only, a last connect leaves the field undriven on the other
+  // path, and the initialisation check reports it.
+  auto driveOnOnePath = [&](FConnectLike connect, const auto &key) {
+    if (connect.hasLastConnectBehavior())
+      connect->erase();
+    else
+      table.set(key, connect);
+  };
+
   // The then scope.
   for (auto &[key, driver] : thenScope) {
     auto found = table.find(key);
@@ -543,12 +553,7 @@ void LastConnectResolver<ConcreteT>::processWhenOp(WhenOp when, Value outer) {
     }
     Operation *outerDriver = *found.driver;
     if (!outerDriver) {
-      // Driven on this path only: a last connect leaves the field undriven
-      // on the other path, and the initialisation check reports it.
-      if (thenConnect.hasLastConnectBehavior())
-        thenConnect->erase();
-      else
-        table.set(key, thenConnect);
+      driveOnOnePath(thenConnect, key);
       continue;
     }
     auto outerConnect = cast<FConnectLike>(outerDriver);
@@ -571,10 +576,7 @@ void LastConnectResolver<ConcreteT>::processWhenOp(WhenOp when, Value outer) {
     auto elseConnect = cast<FConnectLike>(driver);
     Operation *outerDriver = *found.driver;
     if (!outerDriver) {
-      if (elseConnect.hasLastConnectBehavior())
-        elseConnect->erase();
-      else
-        table.set(key, elseConnect);
+      driveOnOnePath(elseConnect, key);
       continue;
     }
     auto outerConnect = cast<FConnectLike>(outerDriver);
