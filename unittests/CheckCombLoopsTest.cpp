@@ -153,23 +153,11 @@ TEST(CheckCombLoopsFrame, Identity) {
             "Check combinational cycles and emit errors");
   EXPECT_EQ(pass->getOpName(), std::optional<StringRef>("firrtl.circuit"));
   EXPECT_TRUE(pass->getStatistics().empty());
-  std::string options;
-  llvm::raw_string_ostream os(options);
-  pass->printAsTextualPipeline(os);
-  EXPECT_EQ(options, "firrtl-check-comb-loops");
+  EXPECT_EQ(test::pipelineText(*pass), "firrtl-check-comb-loops");
 }
 
 /// Records whether the instance graph is still cached when it runs.
-struct ProbeCachedGraph
-    : PassWrapper<ProbeCachedGraph, OperationPass<CircuitOp>> {
-  MLIR_DEFINE_EXPLICIT_INTERNAL_INLINE_TYPE_ID(ProbeCachedGraph)
-  explicit ProbeCachedGraph(bool &found) : found(found) {}
-  void runOnOperation() override {
-    found = getCachedAnalysis<InstanceGraph>().has_value();
-    markAllAnalysesPreserved();
-  }
-  bool &found;
-};
+using ProbeCachedGraph = test::ProbeCached<InstanceGraph, CircuitOp>;
 
 class CheckCombLoopsRun : public test::CircuitTest {
 protected:

@@ -9,7 +9,6 @@
 #include "norvex/Transforms/Passes.h"
 #include "mlir/Pass/Pass.h"
 #include "mlir/Pass/PassManager.h"
-#include "llvm/Support/raw_ostream.h"
 #include "gtest/gtest.h"
 #include <functional>
 #include <string>
@@ -17,15 +16,9 @@
 using namespace mlir;
 using namespace norvex;
 using namespace norvex::firrtl;
+using test::pipelineText;
 
 namespace {
-
-std::string pipelineText(Pass &pass) {
-  std::string text;
-  llvm::raw_string_ostream os(text);
-  pass.printAsTextualPipeline(os);
-  return text;
-}
 
 TEST(ConnectionCleanupFrames, Identity) {
   struct Expected {
@@ -83,23 +76,8 @@ struct Marker {
   explicit Marker(Operation *) {}
 };
 
-struct CacheMarker : PassWrapper<CacheMarker, OperationPass<FModuleOp>> {
-  MLIR_DEFINE_EXPLICIT_INTERNAL_INLINE_TYPE_ID(CacheMarker)
-  void runOnOperation() override {
-    getAnalysis<Marker>();
-    markAllAnalysesPreserved();
-  }
-};
-
-struct ProbeMarker : PassWrapper<ProbeMarker, OperationPass<FModuleOp>> {
-  MLIR_DEFINE_EXPLICIT_INTERNAL_INLINE_TYPE_ID(ProbeMarker)
-  explicit ProbeMarker(bool &found) : found(found) {}
-  void runOnOperation() override {
-    found = getCachedAnalysis<Marker>().has_value();
-    markAllAnalysesPreserved();
-  }
-  bool &found;
-};
+using CacheMarker = test::CacheAnalysis<Marker, FModuleOp>;
+using ProbeMarker = test::ProbeCached<Marker, FModuleOp>;
 
 class ConnectionCleanupPreservation : public test::CircuitTest {
 protected:

@@ -135,13 +135,7 @@ struct Marker {
   explicit Marker(Operation *) {}
 };
 
-struct ComputeMarker : PassWrapper<ComputeMarker, OperationPass<>> {
-  MLIR_DEFINE_EXPLICIT_INTERNAL_INLINE_TYPE_ID(ComputeMarker)
-  void runOnOperation() override {
-    getAnalysis<Marker>();
-    markAllAnalysesPreserved();
-  }
-};
+using ComputeMarker = test::CacheAnalysis<Marker>;
 
 struct ProbeMarker : PassWrapper<ProbeMarker, OperationPass<>> {
   MLIR_DEFINE_EXPLICIT_INTERNAL_INLINE_TYPE_ID(ProbeMarker)

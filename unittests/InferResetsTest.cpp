@@ -198,10 +198,7 @@ TEST(InferResetsPassTest, Frame) {
             "Infer reset synchronicity and add implicit resets");
   EXPECT_EQ(pass->getOpName(),
             std::optional<llvm::StringRef>("firrtl.circuit"));
-  mlir::DialectRegistry registry;
-  auto before = llvm::to_vector(registry.getDialectNames());
-  pass->getDependentDialects(registry);
-  EXPECT_EQ(llvm::to_vector(registry.getDialectNames()), before);
+  EXPECT_TRUE(norvex::test::dependentDialectNames(*pass).empty());
   EXPECT_TRUE(pass->getStatistics().empty());
 }
 

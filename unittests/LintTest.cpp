@@ -5,23 +5,14 @@
 
 #include "TestSupport.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLInstanceGraph.h"
-#include "norvex/Dialect/HW/HWDialect.h"
 #include "mlir/Pass/PassManager.h"
-#include "llvm/Support/raw_ostream.h"
-#include <string>
 
 using namespace mlir;
 using namespace norvex;
 using namespace norvex::firrtl;
+using test::pipelineText;
 
 namespace {
-
-std::string pipelineText(Pass &pass) {
-  std::string text;
-  llvm::raw_string_ostream os(text);
-  pass.printAsTextualPipeline(os);
-  return text;
-}
 
 TEST(LintFrame, IdentityAndOptions) {
   auto pass = createLint();
@@ -34,11 +25,7 @@ TEST(LintFrame, IdentityAndOptions) {
   EXPECT_EQ(pipelineText(*pass),
             "firrtl-lint{lint-static-asserts=true lint-xmrs-in-design=true}");
 
-  DialectRegistry registry;
-  registry.insert<hw::HWDialect>();
-  auto before = llvm::to_vector(registry.getDialectNames());
-  pass->getDependentDialects(registry);
-  EXPECT_EQ(llvm::to_vector(registry.getDialectNames()), before);
+  EXPECT_TRUE(test::dependentDialectNames(*pass).empty());
 
   // The record holds the two switches in the order of the options.
   EXPECT_EQ(pipelineText(*createLint(LintOptions{false, true})),
@@ -48,25 +35,10 @@ TEST(LintFrame, IdentityAndOptions) {
 }
 
 /// Records whether the instance graph is still cached when it runs.
-struct ProbeCachedGraph
-    : PassWrapper<ProbeCachedGraph, OperationPass<CircuitOp>> {
-  MLIR_DEFINE_EXPLICIT_INTERNAL_INLINE_TYPE_ID(ProbeCachedGraph)
-  explicit ProbeCachedGraph(bool &found) : found(found) {}
-  void runOnOperation() override {
-    found = getCachedAnalysis<InstanceGraph>().has_value();
-    markAllAnalysesPreserved();
-  }
-  bool &found;
-};
+using ProbeCachedGraph = test::ProbeCached<InstanceGraph, CircuitOp>;
 
 /// Caches the instance graph for the passes after it.
-struct ComputeGraph : PassWrapper<ComputeGraph, OperationPass<CircuitOp>> {
-  MLIR_DEFINE_EXPLICIT_INTERNAL_INLINE_TYPE_ID(ComputeGraph)
-  void runOnOperation() override {
-    getAnalysis<InstanceGraph>();
-    markAllAnalysesPreserved();
-  }
-};
+using ComputeGraph = test::CacheAnalysis<InstanceGraph, CircuitOp>;
 
 // One violation of each kind.
 constexpr const char *violations = R"mlir(

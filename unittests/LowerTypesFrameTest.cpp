@@ -2,26 +2,14 @@
 // two preservation options with their values, set from the options record
 // or from a textual pipeline.
 
-#include "norvex/Dialect/HW/HWDialect.h"
-#include "norvex/Transforms/Passes.h"
-#include "mlir/IR/DialectRegistry.h"
-#include "mlir/Pass/Pass.h"
-#include "llvm/Support/raw_ostream.h"
-#include "gtest/gtest.h"
-#include <string>
+#include "TestSupport.h"
 
 using namespace mlir;
 using namespace norvex;
 using namespace norvex::firrtl;
+using test::pipelineText;
 
 namespace {
-
-std::string pipelineText(Pass &pass) {
-  std::string text;
-  llvm::raw_string_ostream os(text);
-  pass.printAsTextualPipeline(os);
-  return text;
-}
 
 TEST(LowerTypesFrame, Identity) {
   auto pass = createLowerFIRRTLTypes();
@@ -31,11 +19,7 @@ TEST(LowerTypesFrame, Identity) {
   EXPECT_EQ(pass->getOpName(), std::optional<StringRef>("firrtl.circuit"));
   EXPECT_TRUE(pass->getStatistics().empty());
 
-  DialectRegistry registry;
-  auto before = llvm::to_vector(registry.getDialectNames());
-  EXPECT_FALSE(llvm::is_contained(before, "hw"));
-  pass->getDependentDialects(registry);
-  EXPECT_TRUE(llvm::is_contained(registry.getDialectNames(), "hw"));
+  EXPECT_TRUE(llvm::is_contained(test::dependentDialectNames(*pass), "hw"));
 }
 
 TEST(LowerTypesFrame, OptionsRecordAndTextualValues) {

@@ -4,6 +4,7 @@
 // instantiation check (its identity, that it needs no dialect, and that the
 // instance graph it builds stays cached for the passes after it).
 
+#include "TestSupport.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLInstanceGraph.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
 #include "norvex/Dialect/HW/HWDialect.h"
@@ -64,12 +65,7 @@ using namespace frametest;
 
 namespace {
 
-std::string pipelineText(mlir::Pass &pass) {
-  std::string text;
-  llvm::raw_string_ostream os(text);
-  pass.printAsTextualPipeline(os);
-  return text;
-}
+using norvex::test::pipelineText;
 
 FrameTestPass &asFrameTest(const std::unique_ptr<mlir::Pass> &pass) {
   auto *derived = llvm::dyn_cast<FrameTestPass>(pass.get());
@@ -199,25 +195,12 @@ TEST(CheckRecursiveInstantiationFrame, Identity) {
   EXPECT_EQ(pass->getOpName(), std::optional<StringRef>("firrtl.circuit"));
   EXPECT_TRUE(pass->getStatistics().empty());
 
-  // No dependent dialects: the registry is left as it was.
-  DialectRegistry registry;
-  registry.insert<hw::HWDialect>();
-  auto before = llvm::to_vector(registry.getDialectNames());
-  pass->getDependentDialects(registry);
-  EXPECT_EQ(llvm::to_vector(registry.getDialectNames()), before);
+  // No dependent dialects.
+  EXPECT_TRUE(test::dependentDialectNames(*pass).empty());
 }
 
 /// Records whether the instance graph is still cached when it runs.
-struct ProbeCachedGraph
-    : PassWrapper<ProbeCachedGraph, OperationPass<CircuitOp>> {
-  MLIR_DEFINE_EXPLICIT_INTERNAL_INLINE_TYPE_ID(ProbeCachedGraph)
-  explicit ProbeCachedGraph(bool &found) : found(found) {}
-  void runOnOperation() override {
-    found = getCachedAnalysis<InstanceGraph>().has_value();
-    markAllAnalysesPreserved();
-  }
-  bool &found;
-};
+using ProbeCachedGraph = test::ProbeCached<InstanceGraph, CircuitOp>;
 
 TEST(CheckRecursiveInstantiationFrame, PreservesTheInstanceGraph) {
   MLIRContext context;

@@ -19,13 +19,7 @@ struct ModuleProbe {
 };
 
 /// Builds the probe analysis of each module and keeps it.
-struct CacheProbe : PassWrapper<CacheProbe, OperationPass<FModuleOp>> {
-  MLIR_DEFINE_EXPLICIT_INTERNAL_INLINE_TYPE_ID(CacheProbe)
-  void runOnOperation() override {
-    (void)getAnalysis<ModuleProbe>();
-    markAllAnalysesPreserved();
-  }
-};
+using CacheProbe = test::CacheAnalysis<ModuleProbe, FModuleOp>;
 
 /// Records, per module name, whether the probe analysis is still cached.
 struct ReadProbe : PassWrapper<ReadProbe, OperationPass<FModuleOp>> {
@@ -68,11 +62,8 @@ void expectFrame(Pass &pass, StringRef argument, StringRef name,
   EXPECT_EQ(pass.getDescription(), summary);
   EXPECT_EQ(pass.getOpName(), std::optional<StringRef>("firrtl.module"));
   EXPECT_TRUE(pass.getStatistics().empty());
-  // No dependent dialects: the registry is left as it was.
-  DialectRegistry registry;
-  auto before = llvm::to_vector(registry.getDialectNames());
-  pass.getDependentDialects(registry);
-  EXPECT_EQ(llvm::to_vector(registry.getDialectNames()), before);
+  // No dependent dialects.
+  EXPECT_TRUE(test::dependentDialectNames(pass).empty());
 }
 
 TEST(RegisterCleanupFrame, Identity) {

@@ -16,7 +16,11 @@
 #include "mlir/IR/MLIRContext.h"
 #include "mlir/IR/Verifier.h"
 #include "mlir/Parser/Parser.h"
+#include "mlir/Pass/Pass.h"
+#include "llvm/Support/raw_ostream.h"
 #include "gtest/gtest.h"
+#include <string>
+#include <vector>
 
 namespace norvex::test {
 
@@ -54,6 +58,55 @@ protected:
 
   mlir::MLIRContext context;
   mlir::OwningOpRef<mlir::ModuleOp> module;
+};
+
+/// The textual pipeline of `pass`: its argument with its options.
+inline std::string pipelineText(mlir::Pass &pass) {
+  std::string text;
+  llvm::raw_string_ostream os(text);
+  pass.printAsTextualPipeline(os);
+  return text;
+}
+
+/// The dialects `pass` asks to be loaded: those it adds to a fresh registry
+/// (which already holds the builtin dialect).
+inline std::vector<std::string> dependentDialectNames(mlir::Pass &pass) {
+  mlir::DialectRegistry registry;
+  auto before = llvm::to_vector(registry.getDialectNames());
+  pass.getDependentDialects(registry);
+  std::vector<std::string> added;
+  for (llvm::StringRef name : registry.getDialectNames())
+    if (!llvm::is_contained(before, name))
+      added.push_back(name.str());
+  return added;
+}
+
+/// A pass on `OpT` (any operation by default) that computes `Analysis` and
+/// keeps it cached for the passes after it.
+template <typename Analysis, typename OpT = void>
+struct CacheAnalysis
+    : mlir::PassWrapper<CacheAnalysis<Analysis, OpT>,
+                        mlir::OperationPass<OpT>> {
+  MLIR_DEFINE_EXPLICIT_INTERNAL_INLINE_TYPE_ID(CacheAnalysis)
+  void runOnOperation() override {
+    (void)this->template getAnalysis<Analysis>();
+    this->markAllAnalysesPreserved();
+  }
+};
+
+/// A pass on `OpT` that records in `found` whether `Analysis` is still
+/// cached when it runs. One flag for all it runs on: nest it where it runs
+/// once, or under a single module.
+template <typename Analysis, typename OpT = void>
+struct ProbeCached
+    : mlir::PassWrapper<ProbeCached<Analysis, OpT>, mlir::OperationPass<OpT>> {
+  MLIR_DEFINE_EXPLICIT_INTERNAL_INLINE_TYPE_ID(ProbeCached)
+  explicit ProbeCached(bool &found) : found(found) {}
+  void runOnOperation() override {
+    found = this->template getCachedAnalysis<Analysis>().has_value();
+    this->markAllAnalysesPreserved();
+  }
+  bool &found;
 };
 
 /// The constant value of each operand of `op` (null for a non-constant one),

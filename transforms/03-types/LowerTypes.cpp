@@ -25,6 +25,7 @@
 #include "llvm/Support/MathExtras.h"
 #include "llvm/Support/ThreadPool.h"
 #include <atomic>
+#include <optional>
 #include <vector>
 
 namespace norvex {
@@ -130,6 +131,7 @@ private:
                 SmallVectorImpl<PortInfo> &newPorts,
                 SmallVectorImpl<Value> &lowered);
   PreserveMode getModuleMode(Operation *module) const;
+  std::optional<PreserveMode> getInstanceMode(Operation *module) const;
 
   // Expressions and declarations.
   bool visitSubaccess(SubaccessOp op);
@@ -177,6 +179,20 @@ PreserveMode TypeLoweringVisitor::getModuleMode(Operation *module) const {
   if (it != conventions.end() && it->second == Convention::Scalarized)
     return PreserveAggregate::None;
   return aggregateMode;
+}
+
+/// The mode for the ports of an instance of `module` (null where the module
+/// is not found), or none where the instance keeps its ports. Only modules
+/// and external modules have their ports split; the results of an instance
+/// of any other kind (an intrinsic or memory module) keep the module's port
+/// types, or the instance would no longer match it.
+std::optional<PreserveMode>
+TypeLoweringVisitor::getInstanceMode(Operation *module) const {
+  if (!module)
+    return aggregateMode;
+  if (!isa<FModuleOp, FExtModuleOp>(module))
+    return std::nullopt;
+  return getModuleMode(module);
 }
 
 Value TypeLoweringVisitor::getSubWhatever(Value value, size_t index) {
@@ -844,15 +860,12 @@ bool TypeLoweringVisitor::lowerInstanceLike(FInstanceLike instance,
 }
 
 bool TypeLoweringVisitor::visitDecl(InstanceOp op) {
-  auto *module = symTable.lookup(op.getModuleNameAttr().getAttr());
-  // Only modules and external modules have their ports split; the results of
-  // an instance of any other kind (an intrinsic or memory module) keep the
-  // module's port types, or the instance would no longer match it.
-  if (module && !isa<FModuleOp, FExtModuleOp>(module))
+  auto mode =
+      getInstanceMode(symTable.lookup(op.getModuleNameAttr().getAttr()));
+  if (!mode)
     return false;
-  auto mode = module ? getModuleMode(module) : aggregateMode;
   return lowerInstanceLike(
-      op, mode, op.getPortAnnotations(),
+      op, *mode, op.getPortAnnotations(),
       [&](ArrayRef<Type> types, ArrayRef<Direction> directions,
           ArrayRef<Attribute> names, ArrayRef<Attribute> domainInfo,
           ArrayRef<Attribute> portAnnos, hw::InnerSymAttr sym) -> Operation * {
@@ -866,13 +879,12 @@ bool TypeLoweringVisitor::visitDecl(InstanceOp op) {
 }
 
 bool TypeLoweringVisitor::visitDecl(InstanceChoiceOp op) {
-  auto *module =
-      SymbolTable::lookupNearestSymbolFrom(op, op.getDefaultTargetAttr());
-  if (module && !isa<FModuleOp, FExtModuleOp>(module))
+  auto mode = getInstanceMode(
+      SymbolTable::lookupNearestSymbolFrom(op, op.getDefaultTargetAttr()));
+  if (!mode)
     return false;
-  auto mode = module ? getModuleMode(module) : aggregateMode;
   return lowerInstanceLike(
-      op, mode, op.getPortAnnotations(),
+      op, *mode, op.getPortAnnotations(),
       [&](ArrayRef<Type> types, ArrayRef<Direction> directions,
           ArrayRef<Attribute> names, ArrayRef<Attribute> domainInfo,
           ArrayRef<Attribute> portAnnos, hw::InnerSymAttr sym) -> Operation * {

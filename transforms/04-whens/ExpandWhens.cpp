@@ -503,6 +503,37 @@ void LastConnectResolver<ConcreteT>::processWhenOp(WhenOp when, Value outer) {
     elseScope = expandBranch(when.getElseBlock(), elseCond);
   }
 
+  // Merges `whenTrue` and `whenFalse` into one connect of `dest`, selected
+  // by the condition and placed at `anchor`. Both connects go, except the
+  // `outer` one (null when both are this when's own); where they cannot be
+  // merged, `anchor` stays the driver of `key`.
+  auto mergeDrivers = [&](FConnectLike anchor, Value dest,
+                          FConnectLike whenTrue, FConnectLike whenFalse,
+                          FConnectLike outer, const auto &key,
+                          Operation *driver) {
+    OpBuilder at(anchor);
+    Operation *merged = flattenConditionalConnections(
+        at, loc, dest, cond, whenTrue, whenFalse, key, driver);
+    if (!merged) {
+      table.set(key, anchor);
+      return;
+    }
+    for (FConnectLike connect : {whenTrue, whenFalse})
+      if (connect != outer)
+        connect->erase();
+    table.recordConnect(key, cast<FConnectLike>(merged));
+  };
+
+  // A connect of this when to a field no outer connect drives: driven on
+  // this path only, a last connect leaves the field undriven on the other
+  // path, and the initialisation check reports it.
+  auto driveOnOnePath = [&](FConnectLike connect, const auto &key) {
+    if (connect.hasLastConnectBehavior())
+      connect->erase();
+    else
+      table.set(key, connect);
+  };
+
   // The then scope.
   for (auto &[key, driver] : thenScope) {
     auto found = table.find(key);
@@ -516,39 +547,18 @@ void LastConnectResolver<ConcreteT>::processWhenOp(WhenOp when, Value outer) {
     auto elseIt = elseScope.find(key);
     if (elseIt != elseScope.end() && elseIt->second) {
       auto elseConnect = cast<FConnectLike>(elseIt->second);
-      OpBuilder at(elseConnect);
-      Operation *merged = flattenConditionalConnections(
-          at, loc, thenConnect.getDest(), cond, thenConnect, elseConnect, key,
-          driver);
-      if (!merged) {
-        table.set(key, elseConnect);
-        continue;
-      }
-      thenConnect->erase();
-      elseConnect->erase();
-      table.recordConnect(key, cast<FConnectLike>(merged));
+      mergeDrivers(elseConnect, thenConnect.getDest(), thenConnect,
+                   elseConnect, FConnectLike(), key, driver);
       continue;
     }
     Operation *outerDriver = *found.driver;
     if (!outerDriver) {
-      // Driven on this path only: a last connect leaves the field undriven
-      // on the other path, and the initialisation check reports it.
-      if (thenConnect.hasLastConnectBehavior())
-        thenConnect->erase();
-      else
-        table.set(key, thenConnect);
+      driveOnOnePath(thenConnect, key);
       continue;
     }
-    OpBuilder at(thenConnect);
-    Operation *merged = flattenConditionalConnections(
-        at, loc, thenConnect.getDest(), cond, thenConnect,
-        cast<FConnectLike>(outerDriver), key, driver);
-    if (!merged) {
-      table.set(key, thenConnect);
-      continue;
-    }
-    thenConnect->erase();
-    table.recordConnect(key, cast<FConnectLike>(merged));
+    auto outerConnect = cast<FConnectLike>(outerDriver);
+    mergeDrivers(thenConnect, thenConnect.getDest(), thenConnect,
+                 outerConnect, outerConnect, key, driver);
   }
 
   // The else scope, without the keys the then scope merged.
@@ -566,23 +576,12 @@ void LastConnectResolver<ConcreteT>::processWhenOp(WhenOp when, Value outer) {
     auto elseConnect = cast<FConnectLike>(driver);
     Operation *outerDriver = *found.driver;
     if (!outerDriver) {
-      if (elseConnect.hasLastConnectBehavior())
-        elseConnect->erase();
-      else
-        table.set(key, elseConnect);
+      driveOnOnePath(elseConnect, key);
       continue;
     }
     auto outerConnect = cast<FConnectLike>(outerDriver);
-    OpBuilder at(elseConnect);
-    Operation *merged = flattenConditionalConnections(
-        at, loc, outerConnect.getDest(), cond, outerConnect, elseConnect, key,
-        driver);
-    if (!merged) {
-      table.set(key, elseConnect);
-      continue;
-    }
-    elseConnect->erase();
-    table.recordConnect(key, cast<FConnectLike>(merged));
+    mergeDrivers(elseConnect, outerConnect.getDest(), outerConnect,
+                 elseConnect, outerConnect, key, driver);
   }
 
   when->erase();
