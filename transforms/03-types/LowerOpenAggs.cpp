@@ -9,6 +9,7 @@
 //
 //===----------------------------------------------------------------------===//
 
+#include "../ModuleDiagnostics.h"
 #include "LowerOpenAggs.h"
 #include "mlir/IR/Diagnostics.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLDrivers.h"
@@ -533,50 +534,6 @@ LogicalResult Visitor::visitUnhandledOp(Operation *op) {
 
 namespace {
 
-/// Holds back the diagnostics of each module and releases them in module
-/// order, up to and including the first module that failed, so that the
-/// output is the same whether the modules run in parallel or one after the
-/// other (which stops at the first failure).
-class HeldDiagnostics {
-public:
-  HeldDiagnostics(MLIRContext *context, size_t numModules)
-      : context(context), perModule(numModules),
-        handler(context, [this](Diagnostic &diag) -> LogicalResult {
-          if (current.owner != this)
-            return failure();
-          perModule[current.index].push_back(std::move(diag));
-          return success();
-        }) {}
-
-  struct Scope {
-    Scope(HeldDiagnostics *owner, size_t index) {
-      current.owner = owner;
-      current.index = index;
-    }
-    ~Scope() { current.owner = nullptr; }
-  };
-
-  void release(size_t lastModule) {
-    auto &engine = context->getDiagEngine();
-    auto held = std::move(perModule);
-    for (size_t i = 0; i <= lastModule && i < held.size(); ++i)
-      for (auto &diag : held[i])
-        engine.emit(std::move(diag));
-  }
-
-private:
-  struct Current {
-    HeldDiagnostics *owner = nullptr;
-    size_t index = 0;
-  };
-  static thread_local Current current;
-
-  MLIRContext *context;
-  std::vector<std::vector<Diagnostic>> perModule;
-  ScopedDiagnosticHandler handler;
-};
-
-thread_local HeldDiagnostics::Current HeldDiagnostics::current;
 
 struct LowerOpenAggsPass
     : public firrtl::impl::LowerOpenAggsBase<LowerOpenAggsPass> {
@@ -596,11 +553,11 @@ void LowerOpenAggsPass::runOnOperation() {
   std::atomic<bool> anyChanged(false);
   std::atomic<size_t> firstFailure(numModules);
   {
-    HeldDiagnostics diagnostics(context, numModules);
+    ModuleDiagnostics diagnostics(context, numModules);
     auto processOne = [&](size_t i) {
       if (i > firstFailure.load())
         return;
-      HeldDiagnostics::Scope scope(&diagnostics, i);
+      ModuleDiagnostics::Scope scope(&diagnostics, i);
       Visitor visitor(context);
       bool ok = succeeded(visitor.run(modules[i]));
       if (visitor.hasChanged())

@@ -11,6 +11,7 @@
 //
 //===----------------------------------------------------------------------===//
 
+#include "../ModuleDiagnostics.h"
 #include "FieldLowering.h"
 #include "mlir/IR/Threading.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLInstanceGraph.h"
@@ -1152,52 +1153,6 @@ bool TypeLoweringVisitor::processSAPath(Operation *connect) {
 
 namespace {
 
-/// Holds back the diagnostics of each module's lowering and releases them in
-/// module order, up to and including the first module that failed. The
-/// result is the same whether the modules run one after the other (stopping
-/// at the first failure) or in parallel.
-class ModuleDiagnostics {
-public:
-  ModuleDiagnostics(MLIRContext *context, size_t numModules)
-      : context(context), perModule(numModules),
-        handler(context, [this](Diagnostic &diag) -> LogicalResult {
-          if (current.owner != this)
-            return failure();
-          perModule[current.index].push_back(std::move(diag));
-          return success();
-        }) {}
-
-  /// Routes the diagnostics of the calling thread to module `index` while
-  /// the returned guard lives.
-  struct Scope {
-    Scope(ModuleDiagnostics *owner, size_t index) {
-      current.owner = owner;
-      current.index = index;
-    }
-    ~Scope() { current.owner = nullptr; }
-  };
-
-  void release(size_t lastModule) {
-    auto &engine = context->getDiagEngine();
-    std::vector<std::vector<Diagnostic>> held = std::move(perModule);
-    for (size_t i = 0; i <= lastModule && i < held.size(); ++i)
-      for (auto &diag : held[i])
-        engine.emit(std::move(diag));
-  }
-
-private:
-  struct Current {
-    ModuleDiagnostics *owner = nullptr;
-    size_t index = 0;
-  };
-  static thread_local Current current;
-
-  MLIRContext *context;
-  std::vector<std::vector<Diagnostic>> perModule;
-  ScopedDiagnosticHandler handler;
-};
-
-thread_local ModuleDiagnostics::Current ModuleDiagnostics::current;
 
 struct LowerTypesPass
     : public firrtl::impl::LowerFIRRTLTypesBase<LowerTypesPass> {
