@@ -4,7 +4,8 @@
 #   bash bench/main-road.sh [build-dir]
 # Environment: SCALES (default "1 3 10"), REPS (default 3), SEED (default 1),
 # OUT (default bench/results/main-road.txt), GEN_FLAGS (further options of
-# gen-circuit.py, e.g. "--resets"; default none).
+# gen-circuit.py; default "--registered-wiring"), ROAD_PASSES (measure only
+# the first K passes of the road; default all).
 #
 # For every SCALE it generates one circuit (bench/gen-circuit.py) and first
 # prepares the input of every pass: a pass runs on what the passes before it
@@ -24,6 +25,10 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # The main road, in order, from scripts/main-road.txt.
 mapfile -t ROAD < <(grep -v '^#' "$root/scripts/main-road.txt")
+# ROAD_PASSES=K measures only the first K passes of the road.
+if [ -n "${ROAD_PASSES:-}" ] && [ "$ROAD_PASSES" -gt 0 ]; then
+  ROAD=("${ROAD[@]:0:$ROAD_PASSES}")
+fi
 
 build="${1:-$root/build}"
 opt="$build/bin/norvex-opt"
