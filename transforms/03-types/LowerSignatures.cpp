@@ -13,6 +13,7 @@
 //
 //===----------------------------------------------------------------------===//
 
+#include "Conventions.h"
 #include "LowerSignatures.h"
 #include "mlir/IR/Threading.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLInstanceGraph.h"
@@ -479,13 +480,7 @@ void LowerSignaturesPass::runOnOperation() {
     if (!module)
       continue;
 
-    // Every target of an instance choice is scalarized, so that all its
-    // alternatives agree on one port list.
-    auto convention = module.getConvention();
-    if (auto *node = instanceGraph.lookupOrNull(module.getModuleNameAttr()))
-      for (auto *use : node->uses())
-        if (use->getInstance<InstanceChoiceOp>())
-          convention = Convention::Scalarized;
+    auto convention = getLoweringConvention(module, instanceGraph);
 
     auto &conversion = table[module.getModuleNameAttr()];
     conversion.clear();

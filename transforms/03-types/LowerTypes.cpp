@@ -12,6 +12,7 @@
 //===----------------------------------------------------------------------===//
 
 #include "../ModuleDiagnostics.h"
+#include "Conventions.h"
 #include "FieldLowering.h"
 #include "mlir/IR/Threading.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLInstanceGraph.h"
@@ -1177,12 +1178,7 @@ void LowerTypesPass::runOnOperation() {
     auto module = dyn_cast<FModuleLike>(&op);
     if (!module)
       continue;
-    auto convention = module.getConvention();
-    if (auto *node = instanceGraph.lookupOrNull(module.getModuleNameAttr()))
-      for (auto *use : node->uses())
-        if (use->getInstance<InstanceChoiceOp>())
-          convention = Convention::Scalarized;
-    conventions[module] = convention;
+    conventions[module] = getLoweringConvention(module, instanceGraph);
     modules.push_back(module);
   }
 
