@@ -2,11 +2,13 @@
 #include "norvex/Dialect/FIRRTL/FIRRTLDialect.h"
 #include "norvex/Dialect/HW/HWDialect.h"
 #include "norvex/Dialect/SV/SVDialect.h"
+#include "norvex/Dialect/Seq/SeqDialect.h"
 #include "norvex/Transforms/Passes.h"
 
 void norvex::registerAllDialects(mlir::DialectRegistry &registry) {
   registry.insert<firrtl::FIRRTLDialect, chirrtl::CHIRRTLDialect,
                   hw::HWDialect, sv::SVDialect>();
+  registry.insert<seq::SeqDialect>();
 }
 
 void norvex::registerAllPasses() { firrtl::registerFIRRTLPasses(); }
