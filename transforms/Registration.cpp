@@ -1,6 +1,7 @@
 #include "norvex/Dialect/FIRRTL/CHIRRTLOps.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLDialect.h"
 #include "norvex/Dialect/HW/HWDialect.h"
+#include "norvex/Dialect/Debug/DebugDialect.h"
 #include "norvex/Dialect/SV/SVDialect.h"
 #include "norvex/Dialect/Seq/SeqDialect.h"
 #include "norvex/Transforms/Passes.h"
@@ -9,6 +10,7 @@ void norvex::registerAllDialects(mlir::DialectRegistry &registry) {
   registry.insert<firrtl::FIRRTLDialect, chirrtl::CHIRRTLDialect,
                   hw::HWDialect, sv::SVDialect>();
   registry.insert<seq::SeqDialect>();
+  registry.insert<debug::DebugDialect>();
 }
 
 void norvex::registerAllPasses() { firrtl::registerFIRRTLPasses(); }
