@@ -4,6 +4,7 @@
 #include "norvex/Dialect/Debug/DebugDialect.h"
 #include "norvex/Dialect/SV/SVDialect.h"
 #include "norvex/Dialect/Seq/SeqDialect.h"
+#include "norvex/Dialect/Sim/SimDialect.h"
 #include "norvex/Transforms/Passes.h"
 
 void norvex::registerAllDialects(mlir::DialectRegistry &registry) {
@@ -11,6 +12,7 @@ void norvex::registerAllDialects(mlir::DialectRegistry &registry) {
                   hw::HWDialect, sv::SVDialect>();
   registry.insert<seq::SeqDialect>();
   registry.insert<debug::DebugDialect>();
+  registry.insert<sim::SimDialect>();
 }
 
 void norvex::registerAllPasses() { firrtl::registerFIRRTLPasses(); }
