@@ -2,6 +2,7 @@
 #include "norvex/Dialect/FIRRTL/FIRRTLDialect.h"
 #include "norvex/Dialect/HW/HWDialect.h"
 #include "norvex/Dialect/Debug/DebugDialect.h"
+#include "norvex/Dialect/OM/OMDialect.h"
 #include "norvex/Dialect/SV/SVDialect.h"
 #include "norvex/Dialect/Seq/SeqDialect.h"
 #include "norvex/Dialect/Sim/SimDialect.h"
@@ -13,6 +14,7 @@ void norvex::registerAllDialects(mlir::DialectRegistry &registry) {
   registry.insert<seq::SeqDialect>();
   registry.insert<debug::DebugDialect>();
   registry.insert<sim::SimDialect>();
+  registry.insert<om::OMDialect>();
 }
 
 void norvex::registerAllPasses() { firrtl::registerFIRRTLPasses(); }
