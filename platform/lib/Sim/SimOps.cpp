@@ -95,7 +95,15 @@ DPICallOp::verifySymbolUses(SymbolTableCollection &symbolTable) {
   if (!func)
     return emitOpError("callee ")
            << getCalleeAttr() << " is not a 'sim.dpi.func'";
-  DPIFunctionType type = func.getFunctionType();
+  // The callee's own verifier has checked its type, but symbol uses may be
+  // verified apart from it: a callee without a DPI function type is
+  // reported, not dereferenced.
+  TypeAttr typeAttr = func.getFunctionTypeAttr();
+  auto type = typeAttr ? dyn_cast<DPIFunctionType>(typeAttr.getValue())
+                       : DPIFunctionType();
+  if (!type)
+    return emitOpError("callee ")
+           << getCalleeAttr() << " has no DPI function type";
   SmallVector<Type> inputs = type.getInputTypes();
   if (TypeRange(inputs) != getInputs().getTypes())
     return emitOpError("input types ")

@@ -7,6 +7,17 @@
 
 // -----
 
+firrtl.circuit "Top" {
+  sim.dpi.func @g : !sim.DPIFunc<input a: i8, output r: i1>
+  firrtl.module @Top(input %a: !firrtl.UInt<8>) {
+    %0 = builtin.unrealized_conversion_cast %a : !firrtl.UInt<8> to i8
+    // expected-error @+1 {{'sim.dpi.call' op callee @f is not defined}}
+    %1 = sim.dpi.call @f(%0) : (i8) -> i1
+  }
+}
+
+// -----
+
 "test.symbol"() {sym_name = "f"} : () -> ()
 %a = "test.value"() : () -> i8
 // expected-error @+1 {{'sim.dpi.call' op callee @f is not a 'sim.dpi.func'}}

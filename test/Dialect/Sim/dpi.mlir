@@ -32,3 +32,15 @@ sim.dpi.func @sink : !sim.DPIFunc<input a: i8, input b: i8>
 %r3 = sim.dpi.call @f_0(%a) : (i8) -> i1
 sim.dpi.call @sink(%a, %a) clock %c : (i8, i8) -> ()
 sim.dpi.call @none() : () -> ()
+
+// A call inside a module finds its declaration in the circuit.
+// CHECK-LABEL: firrtl.circuit "Top"
+// CHECK-NEXT:    sim.dpi.func private @f_0 verilogName "f"
+// CHECK:         sim.dpi.call @f_0(%{{.+}}) : (i8) -> i1
+firrtl.circuit "Top" {
+  sim.dpi.func private @f_0 verilogName "f" : !sim.DPIFunc<input in_0: i8, output out_0: i1>
+  firrtl.module @Top(input %x: !firrtl.UInt<8>) {
+    %0 = builtin.unrealized_conversion_cast %x : !firrtl.UInt<8> to i8
+    %1 = sim.dpi.call @f_0(%0) : (i8) -> i1
+  }
+}
