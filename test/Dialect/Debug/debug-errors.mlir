@@ -70,3 +70,16 @@
 
 // expected-error @+1 {{'!dbg.Struct' takes no parameters}}
 "test.op"() : () -> !dbg.Struct<i1>
+
+// -----
+
+%x = "test.value"() : () -> i1
+// expected-error @+1 {{custom op 'dbg.struct' invalid kind of attribute specified}}
+%s = dbg.struct 5 %x : i1
+
+// -----
+
+// An array names its element type once.
+%x = "test.value"() : () -> i1
+// expected-error @+1 {{expected operation name in quotes}}
+%a = dbg.array %x, %x : i1, i1
