@@ -153,6 +153,10 @@ TEST_F(SVEmitOpsTest, Interfaces) {
   auto hidden = sv::InterfaceInstanceOp::create(builder, loc, type, str("v"),
                                                 hw::InnerSymAttr(), true);
   EXPECT_TRUE(hidden.getDoNotPrint());
+  ImplicitLocOpBuilder implicit(loc, builder);
+  auto viewInstance = sv::InterfaceInstanceOp::create(
+      implicit, type, "view", hw::InnerSymAttr::get(str("view")), false);
+  EXPECT_EQ(viewInstance->getLoc(), loc);
 
   // The inner symbol names the instance's result.
   auto named = cast<hw::InnerSymbolOpInterface>(instance.getOperation());
