@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "norvex/Dialect/Emit/EmitOps.h"
 #include "norvex/Dialect/HW/HWOpInterfaces.h"
+#include "norvex/Dialect/HW/HWTypes.h"
 #include "norvex/Dialect/SV/SVOps.h"
 #include "mlir/IR/ImplicitLocOpBuilder.h"
 
@@ -140,6 +141,10 @@ TEST_F(SVEmitOpsTest, Interfaces) {
   auto signal = sv::InterfaceSignalOp::create(builder, loc, "a",
                                               builder.getIntegerType(8));
   EXPECT_EQ(signal.getType(), builder.getIntegerType(8));
+  auto nested = hw::UnpackedArrayType::get(
+      hw::UnpackedArrayType::get(builder.getIntegerType(1), 2), 3);
+  auto vector = sv::InterfaceSignalOp::create(builder, loc, "v", nested);
+  EXPECT_EQ(vector.getType(), nested);
   sv::VerbatimOp::create(builder, loc, "// b");
 
   builder.setInsertionPointToStart(top.getBodyBlock());

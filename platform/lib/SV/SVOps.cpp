@@ -1,5 +1,6 @@
 #include "norvex/Dialect/SV/SVOps.h"
 #include "mlir/IR/OpImplementation.h"
+#include "norvex/Dialect/HW/HWTypes.h"
 
 using namespace mlir;
 using namespace norvex;
@@ -187,8 +188,11 @@ void InterfaceOp::print(OpAsmPrinter &p) {
 // InterfaceSignalOp
 //===----------------------------------------------------------------------===//
 
-/// A signal holds a signless integer.
+/// A signal holds a signless integer, or unpacked arrays (nested to any
+/// depth) of one.
 static bool isValidSignalType(Type type) {
+  while (auto array = dyn_cast<hw::UnpackedArrayType>(type))
+    type = array.getElementType();
   auto intType = dyn_cast<IntegerType>(type);
   return intType && intType.isSignless();
 }

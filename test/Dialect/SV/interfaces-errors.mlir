@@ -34,6 +34,20 @@ sv.interface @I {
 
 // -----
 
+sv.interface @I {
+  // expected-error @+1 {{'sv.interface.signal' op signal type must be a signless integer or an unpacked array of one, but got '!hw.UArray<2 x !hw.UArray<3 x si1>>'}}
+  sv.interface.signal @s : !hw.UArray<2 x !hw.UArray<3 x si1>>
+}
+
+// -----
+
+sv.interface @I {
+  // expected-error @+1 {{'sv.interface.signal' op signal type must be a signless integer or an unpacked array of one, but got '!hw.UArray<2 x !hw.Array<3 x i1>>'}}
+  sv.interface.signal @s : !hw.UArray<2 x !hw.Array<3 x i1>>
+}
+
+// -----
+
 // expected-error @+1 {{'sv.interface.signal' op expects parent op 'sv.interface'}}
 sv.interface.signal @s : i8
 

@@ -10,12 +10,16 @@ firrtl.circuit "Top" {
   // CHECK-NEXT:   sv.verbatim "// a field"
   // CHECK-NEXT:   sv.interface.signal @a : i8
   // CHECK-NEXT:   sv.interface.signal @z : i0
+  // CHECK-NEXT:   sv.interface.signal @v : !hw.UArray<2 x i4>
+  // CHECK-NEXT:   sv.interface.signal @m : !hw.UArray<3 x !hw.UArray<2 x i1>>
   // CHECK-NEXT:   sv.verbatim "Inner inner();" {firrtl.velltorin.yaml.type = "instance"}
   // CHECK-NEXT: }
   sv.interface @View comment "VCS coverage exclude_file" {
     sv.verbatim "// a field"
     sv.interface.signal @a : i8
     sv.interface.signal @z : i0
+    sv.interface.signal @v : !hw.UArray<2 x i4>
+    sv.interface.signal @m : !hw.UArray<3 x !hw.UArray<2 x i1>>
     sv.verbatim "Inner inner();" {firrtl.velltorin.yaml.type = "instance"}
   }
   // CHECK:      sv.interface @Inner attributes {output_file = #hw.output_file<"tb/", excludeFromFileList>} {
