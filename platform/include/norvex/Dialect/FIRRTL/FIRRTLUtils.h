@@ -96,7 +96,9 @@ namespace detail {
 /// `forceable`, moving the uses of the data result, and erase `decl`. Returns
 /// the new op, or `decl` itself when it already has that flag. Dropping the
 /// flag while the read-write probe result still has uses returns null and
-/// leaves the IR unchanged: the old op could not be erased.
+/// leaves the IR unchanged: the old op could not be erased. Setting it on a
+/// declaration whose data is not a hardware type (which has no probe) also
+/// returns null and changes nothing.
 Forceable replaceWithNewForceability(Forceable decl, bool forceable);
 } // namespace detail
 
