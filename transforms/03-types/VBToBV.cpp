@@ -740,6 +740,14 @@ bool Visitor::instantiatesUnconverted(Operation *op) {
   return false;
 }
 
+/// Whether `op` is a memory with a debug port (a probe result).
+static bool hasDebugPort(Operation *op) {
+  if (!isa<MemOp>(op))
+    return false;
+  return llvm::any_of(op->getResultTypes(),
+                      [](Type type) { return type_isa<RefType>(type); });
+}
+
 /// A wire of the converted type of `value`, connected to `value` leaf by
 /// leaf in each leaf's direction: `output` tells whether the unflipped leaves
 /// of `value` are read (flow out of it) or driven.
@@ -855,7 +863,14 @@ FailureOr<hw::InnerSymAttr> Visitor::fixInnerSym(Type oldType, Type newType,
 }
 
 LogicalResult Visitor::visitUnhandledOp(Operation *op) {
-  bool keepPorts = instantiatesUnconverted(op);
+  // A memory's debug port probes the whole memory, a vector of the data: its
+  // conversion would sink the memory's depth into the data's bundles, while
+  // the data ports take the converted data type itself, and the memory would
+  // no longer agree with its own data type. A memory with a debug port keeps
+  // every port type instead, as an instance of an unconverted module does:
+  // the data ports are read and driven through wires of the converted types,
+  // and the debug port's users keep their access paths on the old type.
+  bool keepPorts = instantiatesUnconverted(op) || hasDebugPort(op);
   llvm::SmallVector<Value> operands;
   llvm::SmallVector<Type> types;
   bool changed = false;
