@@ -613,6 +613,22 @@ template <typename OpTy> LogicalResult Visitor::visitConnect(OpTy op) {
   auto dest = fixOperand(op.getDest());
   auto src = fixOperand(op.getSrc());
 
+  // A value that keeps its old type (read from a probe that keeps its type)
+  // connected with a value of the converted type: the old side is read or
+  // driven through a wire of the converted type, leaf by leaf, so that both
+  // sides of the connection agree.
+  auto keepsOld = [&](const RepairedOperand &side) {
+    if (side.exploded)
+      return false;
+    auto type = type_dyn_cast<FIRRTLBaseType>(side.values[0].getType());
+    return type && converter.convertType(type) != type;
+  };
+  bool oldDest = keepsOld(dest), oldSrc = keepsOld(src);
+  if (oldSrc && !oldDest)
+    src.values[0] = bridge(builder, src.values[0], /*output=*/true, "");
+  else if (oldDest && !oldSrc)
+    dest.values[0] = bridge(builder, dest.values[0], /*output=*/false, "");
+
   if (!dest.exploded && !src.exploded) {
     if (dest.values[0] == op.getDest() && src.values[0] == op.getSrc())
       return success();
@@ -774,7 +790,7 @@ Value Visitor::bridge(ImplicitLocOpBuilder &builder, Value value, bool output,
       for (size_t i = bundle.getNumElements(); i-- > 0;)
         worklist.push_back({bundle.getElementType(i),
                             leaf.id + bundle.getFieldID(i),
-                            leaf.flip ^ bundle.getElement(i).isFlip});
+                            leaf.flip != bundle.getElement(i).isFlip});
     } else if (auto vector = type_dyn_cast<FVectorType>(leaf.type)) {
       for (size_t i = vector.getNumElements(); i-- > 0;)
         worklist.push_back({vector.getElementType(),
@@ -907,6 +923,15 @@ LogicalResult Visitor::visitUnhandledOp(Operation *op) {
       return failure();
     newSym = *fixed;
   }
+
+  // A probe that keeps its old type cannot define one of the converted type:
+  // no wire carries a probe leaf by leaf.
+  if (auto define = dyn_cast<RefDefineOp>(op))
+    if (operands.size() == 2 && operands[0].getType() != operands[1].getType())
+      return define.emitOpError("cannot define a probe of type ")
+             << operands[0].getType() << " from a probe of type "
+             << operands[1].getType()
+             << " that keeps its type under the vector-of-bundle conversion";
 
   OpBuilder builder(op);
   Operation *clone = builder.clone(*op);
