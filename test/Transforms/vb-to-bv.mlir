@@ -352,3 +352,18 @@ firrtl.circuit "MemDebug" {
     firrtl.connect %q, %ndata : !firrtl.Vec<2, Bundle<a: UInt<1>, b: UInt<2>>>, !firrtl.Vec<2, Bundle<a: UInt<1>, b: UInt<2>>>
   }
 }
+
+// -----
+
+// A read-only probe port defined from a forceable wire: both convert, and the
+// definition keeps dropping forceability.
+// CHECK-LABEL: firrtl.module @Forceable(
+// CHECK-SAME:    output %p: !firrtl.Probe<Bundle<a: Vec<2, UInt<1>>>>)
+// CHECK-NEXT:    %w, %w_ref = firrtl.wire "w" forceable : !firrtl.Bundle<a: Vec<2, UInt<1>>>
+// CHECK-NEXT:    firrtl.ref.define %p, %w_ref : !firrtl.Probe<Bundle<a: Vec<2, UInt<1>>>>, !firrtl.RWProbe<Bundle<a: Vec<2, UInt<1>>>>
+firrtl.circuit "Forceable" {
+  firrtl.module @Forceable(output %p: !firrtl.Probe<Vec<2, Bundle<a: UInt<1>>>>) {
+    %w, %w_ref = firrtl.wire "w" forceable : !firrtl.Vec<2, Bundle<a: UInt<1>>>
+    firrtl.ref.define %p, %w_ref : !firrtl.Probe<Vec<2, Bundle<a: UInt<1>>>>, !firrtl.RWProbe<Vec<2, Bundle<a: UInt<1>>>>
+  }
+}

@@ -926,12 +926,14 @@ LogicalResult Visitor::visitUnhandledOp(Operation *op) {
 
   // A probe that keeps its old type cannot define one of the converted type:
   // no wire carries a probe leaf by leaf.
-  if (auto define = dyn_cast<RefDefineOp>(op))
-    if (operands.size() == 2 && operands[0].getType() != operands[1].getType())
+  if (auto define = dyn_cast<RefDefineOp>(op)) {
+    auto dest = type_dyn_cast<RefType>(operands[0].getType());
+    auto src = type_dyn_cast<RefType>(operands[1].getType());
+    if (dest && src && dest.getType() != src.getType())
       return define.emitOpError("cannot define a probe of type ")
-             << operands[0].getType() << " from a probe of type "
-             << operands[1].getType()
+             << dest << " from a probe of type " << src
              << " that keeps its type under the vector-of-bundle conversion";
+  }
 
   OpBuilder builder(op);
   Operation *clone = builder.clone(*op);
