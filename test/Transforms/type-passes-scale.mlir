@@ -71,3 +71,23 @@
 // RUN: FileCheck %s --check-prefix=SIG < %t.sig.mlir
 // SIG-DAG: firrtl.module private scalarized @M3({{.*}}, input %vb_x_0: !firrtl.UInt<{{[0-9]+}}>, input %vb_x_1: !firrtl.UInt<{{[0-9]+}}>, output %vb_y_0: !firrtl.UInt<{{[0-9]+}}>, output %vb_y_1: !firrtl.UInt<{{[0-9]+}}>, output %ob_x: !firrtl.UInt<8>, output %ob_p: !firrtl.Probe<UInt<8>>)
 // SIG-DAG: firrtl.instance "{{.+}}" @M3({{.*}}, input vb_x_0: !firrtl.UInt<{{[0-9]+}}>, input vb_x_1: !firrtl.UInt<{{[0-9]+}}>, output vb_y_0: !firrtl.UInt<{{[0-9]+}}>, output vb_y_1: !firrtl.UInt<{{[0-9]+}}>, output ob_x: !firrtl.UInt<8>, output ob_p: !firrtl.Probe<UInt<8>>)
+//
+// Signature lowering straight after const removal, on the circuit without
+// annotations on ports (one on an aggregate that must be divided is an
+// error): internal modules divide only the aggregates with flipped fields,
+// down to their passive parts, and re-wire their bodies through a wire of the
+// old port; instances read and drive droppable wires of the old port type.
+// RUN: python3 %S/../../bench/gen-circuit.py 1 --body 80 --type-constructs --anno-every 0 > %t.bare.mlir
+// RUN: norvex-opt %t.bare.mlir --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-lower-open-aggs, firrtl.module(firrtl-lower-matches), firrtl.module(firrtl-passive-wires), firrtl-vb-to-bv, firrtl-drop-const))' -o %t.bare.const.mlir
+// RUN: norvex-opt %t.bare.const.mlir --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-signatures))' -o %t.bare.sig.mlir
+// RUN: norvex-opt %t.bare.sig.mlir -o /dev/null
+// RUN: not grep -E 'scalarized @.*(Bundle|Vec)<' %t.bare.sig.mlir
+// RUN: FileCheck %s --check-prefix=DIVIDE < %t.bare.sig.mlir
+// DIVIDE:      %i0.io = firrtl.wire "i0.io" droppable : !firrtl.Bundle<a: UInt<{{[0-9]+}}>, flip b: UInt<{{[0-9]+}}>, c: SInt<{{[0-9]+}}>>
+// DIVIDE:      firrtl.module private @M1({{.*}}, input %io_a: !firrtl.UInt<{{[0-9]+}}>, output %io_b: !firrtl.UInt<{{[0-9]+}}>, input %io_c: !firrtl.SInt<{{[0-9]+}}>,
+// DIVIDE-NEXT:   %io = firrtl.wire "io" : !firrtl.Bundle<a: UInt<{{[0-9]+}}>, flip b: UInt<{{[0-9]+}}>, c: SInt<{{[0-9]+}}>>
+// DIVIDE-NEXT:   %[[A:.+]] = firrtl.subfield %io[a]
+// DIVIDE-NEXT:   firrtl.matchingconnect %[[A]], %io_a
+// DIVIDE-NEXT:   %[[B:.+]] = firrtl.subfield %io[b]
+// DIVIDE-NEXT:   firrtl.matchingconnect %io_b, %[[B]]
+// DIVIDE:      firrtl.module private @M{{[0-9]+}}({{.*}}input %vin: !firrtl.Vec<2, UInt<{{[0-9]+}}>>, {{.*}}input %vb_x: !firrtl.Vec<2, UInt<{{[0-9]+}}>>, output %vb_y: !firrtl.Vec<2, UInt<{{[0-9]+}}>>
