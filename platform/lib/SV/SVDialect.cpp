@@ -18,6 +18,7 @@ using namespace norvex::sv;
 
 void SVDialect::initialize() {
   registerAttributes();
+  registerTypes();
   addOperations<
 #define GET_OP_LIST
 #include "norvex/Dialect/SV/SV.cpp.inc"
@@ -31,4 +32,9 @@ void SVDialect::registerAttributes() {
       >();
 }
 
-void SVDialect::registerTypes() {}
+void SVDialect::registerTypes() {
+  addTypes<
+#define GET_TYPEDEF_LIST
+#include "norvex/Dialect/SV/SVTypes.cpp.inc"
+      >();
+}

@@ -9,7 +9,7 @@ def SVDialect : Dialect {
   let cppNamespace = "::norvex::sv";
   let summary = "SystemVerilog-specific constructs for the emitter downstream.";
   let useDefaultAttributePrinterParser = 1;
-  let useDefaultTypePrinterParser = 0;
+  let useDefaultTypePrinterParser = 1;
   let extraClassDeclaration = [{
     void registerAttributes();
     void registerTypes();
@@ -77,5 +77,7 @@ def IfDefOp : SVOp<"ifdef", [NoTerminator, SingleBlock, NoRegionArguments]> {
     }
   }];
 }
+
+include "norvex/Dialect/SV/SVOpenArrays.td"
 
 #endif

@@ -7,6 +7,8 @@
 #include "mlir/IR/OpDefinition.h"
 #include "mlir/IR/RegionKindInterface.h"
 #include "mlir/IR/SymbolTable.h"
+#include "mlir/Interfaces/SideEffectInterfaces.h"
+#include "norvex/Dialect/HW/HWTypes.h"
 #include "norvex/Dialect/SV/SVAttributes.h"
 #include "norvex/Dialect/SV/SVDialect.h"
 #include <functional>
