@@ -1,5 +1,6 @@
 #include "norvex/Dialect/SV/SVDialect.h"
 #include "mlir/IR/DialectImplementation.h"
+#include "norvex/Dialect/HW/HWDialect.h"
 #include "norvex/Dialect/SV/SVOps.h"
 #include "llvm/ADT/TypeSwitch.h"
 

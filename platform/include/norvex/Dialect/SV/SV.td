@@ -10,6 +10,7 @@ def SVDialect : Dialect {
   let summary = "SystemVerilog-specific constructs for the emitter downstream.";
   let useDefaultAttributePrinterParser = 1;
   let useDefaultTypePrinterParser = 1;
+  let dependentDialects = ["::norvex::hw::HWDialect"];
   let extraClassDeclaration = [{
     void registerAttributes();
     void registerTypes();
@@ -78,6 +79,8 @@ def IfDefOp : SVOp<"ifdef", [NoTerminator, SingleBlock, NoRegionArguments]> {
   }];
 }
 
+include "norvex/Dialect/SV/SVStatements.td"
+include "norvex/Dialect/SV/SVInterfaces.td"
 include "norvex/Dialect/SV/SVOpenArrays.td"
 
 #endif
