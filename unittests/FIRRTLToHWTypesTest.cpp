@@ -6,6 +6,7 @@
 #include "norvex/Dialect/FIRRTL/FIRRTLToHWTypes.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLTypes.h"
 #include "norvex/Dialect/HW/HWTypes.h"
+#include "norvex/Dialect/Seq/SeqDialect.h"
 #include "llvm/Support/raw_ostream.h"
 #include "gtest/gtest.h"
 
@@ -21,7 +22,7 @@ struct LowerTypeCase {
 
 TEST(FIRRTLToHWTypesTest, LowerTypeTable) {
   MLIRContext ctx;
-  ctx.loadDialect<firrtl::FIRRTLDialect, hw::HWDialect>();
+  ctx.loadDialect<firrtl::FIRRTLDialect, hw::HWDialect, seq::SeqDialect>();
   const LowerTypeCase cases[] = {
       {"!firrtl.UInt<8>", "i8"},
       {"!firrtl.SInt<3>", "i3"},
@@ -51,9 +52,9 @@ TEST(FIRRTLToHWTypesTest, LowerTypeTable) {
       {"!firrtl.Probe<UInt<8>>", "null"},
       {"!firrtl.String", "null"},
       {"i8", "null"},
-      // The clock type is not available in this build.
-      {"!firrtl.Clock", "null"},
-      {"!firrtl.Bundle<c: Clock>", "null"},
+      {"!firrtl.Clock", "!seq.Clock"},
+      {"!firrtl.Bundle<c: Clock>", "!hw.Struct<c: !seq.Clock>"},
+      {"!firrtl.Vec<2, const.Clock>", "!hw.Array<2 x !seq.Clock>"},
   };
   for (const LowerTypeCase &c : cases) {
     Type input = parseType(c.input, &ctx);

@@ -1,6 +1,7 @@
 #include "norvex/Dialect/FIRRTL/FIRRTLToHWTypes.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLTypes.h"
 #include "norvex/Dialect/HW/HWTypes.h"
+#include "norvex/Dialect/Seq/SeqTypes.h"
 #include "llvm/ADT/TypeSwitch.h"
 
 using namespace mlir;
@@ -19,10 +20,8 @@ Type firrtl::lowerType(Type type) {
       })
       .Case<ResetType, AsyncResetType>(
           [&](Type) { return IntegerType::get(ctx, 1); })
-      .Case<ClockType>([&](ClockType) -> Type {
-        // The clock type of the Seq dialect is not part of the build yet.
-        return {};
-      })
+      .Case<ClockType>(
+          [&](ClockType) -> Type { return seq::ClockType::get(ctx); })
       .Case<FVectorType>([](FVectorType vector) -> Type {
         Type element = lowerType(vector.getElementType());
         if (!element)

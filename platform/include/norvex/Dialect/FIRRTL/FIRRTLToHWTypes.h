@@ -10,10 +10,9 @@ namespace firrtl {
 /// const: UInt<w> and SInt<w> become the signless `iw` (i0 for zero width),
 /// Reset and AsyncReset i1, Clock `!seq.Clock`, vectors `!hw.Array` and
 /// bundles `!hw.Struct` of the lowered elements (flips dropped). Any other
-/// type, an uninferred width anywhere inside, or a clock while the Seq
-/// dialect is not part of the build, gives null. The HW dialect must be
-/// loaded in the type's context (a pass lists it among its dependent
-/// dialects).
+/// type, or an uninferred width anywhere inside, gives null. The HW and Seq
+/// dialects must be loaded in the type's context (a pass lists them among
+/// its dependent dialects).
 mlir::Type lowerType(mlir::Type type);
 
 } // namespace firrtl
