@@ -1007,6 +1007,18 @@ def dedup_circuit(opts, out):
     # children, public, NoDedup, group, annotated (made non-local).
     mods = []
 
+    # Source locations as a front end writes them: the copies of a class
+    # share the lines of their statements, wires and nodes differ in the
+    # column by copy, so merged locations fuse but stay bounded.
+    def floc(line, col=1):
+        return f' loc("Gen.fir":{line}:{col})'
+
+    def locate(start, base, c):
+        for i in range(start + 1, len(lines) - 1):
+            named = "firrtl.wire" in lines[i] or "firrtl.node" in lines[i]
+            lines[i] += floc(base + i - start, c % 12 + 1 if named else 1)
+        lines[-1] += floc(base)
+
     def leaf(k, c):
         nonlocal ops
         name = f"Leaf_{k}_{c}"
@@ -1016,8 +1028,10 @@ def dedup_circuit(opts, out):
         public = (k == 3 and c == n - 1) or (k == 5 and c >= n - 2)
         nodedup = k % 8 == 0 and c == 0
         vis = "" if public else "private "
-        lines.append(f"  firrtl.module {vis}@{name}(input %{pin}: !firrtl.UInt<8>, "
-                     f"output %{pout}: !firrtl.UInt<8>, input %{pio}: {bundle}) {{")
+        start, base = len(lines), 1000 + 100 * k
+        lines.append(f"  firrtl.module {vis}@{name}(input %{pin}: !firrtl.UInt<8>{floc(base, 10)}, "
+                     f"output %{pout}: !firrtl.UInt<8>{floc(base, 20)}, "
+                     f"input %{pio}: {bundle}{floc(base, 30)}) {{")
         lines.append(f"    %c = firrtl.constant {k + 1} : !firrtl.UInt<8>")
         lines.append(f"    %s = firrtl.add %{pin}, %c : (!firrtl.UInt<8>, !firrtl.UInt<8>) -> !firrtl.UInt<9>")
         lines.append(f'    %w = firrtl.wire "w{c}" : !firrtl.UInt<9>')
@@ -1028,6 +1042,7 @@ def dedup_circuit(opts, out):
         lines.append(f"    %fb = firrtl.subfield %{pio}[{fb}] : ({bundle}) -> !firrtl.UInt<4>")
         lines.append("    firrtl.connect %fb, %fa : !firrtl.UInt<4>, !firrtl.UInt<4>")
         lines.append("  }")
+        locate(start, base, c)
         ops += 9
         annotated = False
         if c % 3 == 0:
@@ -1051,8 +1066,9 @@ def dedup_circuit(opts, out):
         name = f"Mid_{j}_{c}"
         x, y = f"x{c % 2}", f"y{c % 2}"
         group = "odd" if j == 1 and c % 2 == 1 else None
-        lines.append(f"  firrtl.module private @{name}(input %{x}: !firrtl.UInt<8>, "
-                     f"output %{y}: !firrtl.UInt<8>) {{")
+        start, base = len(lines), 3000 + 100 * j
+        lines.append(f"  firrtl.module private @{name}(input %{x}: !firrtl.UInt<8>{floc(base, 10)}, "
+                     f"output %{y}: !firrtl.UInt<8>{floc(base, 20)}) {{")
         lines.append(f"    %x4 = firrtl.bits %{x}, 3, 0 : (!firrtl.UInt<8>) -> !firrtl.UInt<4>")
         outs = []
         for tag, (kname, (pin, pout, pio, bundle, fa, fb)) in zip("ab", kids):
@@ -1070,6 +1086,7 @@ def dedup_circuit(opts, out):
         lines.append(f"    %s = firrtl.xor {outs[0]}, {outs[1]} : (!firrtl.UInt<8>, !firrtl.UInt<8>) -> !firrtl.UInt<8>")
         lines.append(f"    firrtl.connect %{y}, %s : !firrtl.UInt<8>, !firrtl.UInt<8>")
         lines.append("  }")
+        locate(start, base, c)
         ops += 4
         annotated = c % 4 == 1
         if annotated:
@@ -1084,8 +1101,9 @@ def dedup_circuit(opts, out):
     def upper(i, c, kids):
         nonlocal ops
         name = f"Upper_{i}_{c}"
-        lines.append(f"  firrtl.module private @{name}(input %x: !firrtl.UInt<8>, "
-                     f"output %y: !firrtl.UInt<8>) {{")
+        start, base = len(lines), 4000 + 100 * i
+        lines.append(f"  firrtl.module private @{name}(input %x: !firrtl.UInt<8>{floc(base, 10)}, "
+                     f"output %y: !firrtl.UInt<8>{floc(base, 20)}) {{")
         outs = []
         for tag, (kname, (x, y)) in zip("ab", kids):
             inst = f"m{c}{tag}"
@@ -1097,6 +1115,7 @@ def dedup_circuit(opts, out):
         lines.append(f"    %s = firrtl.and {outs[0]}, {outs[1]} : (!firrtl.UInt<8>, !firrtl.UInt<8>) -> !firrtl.UInt<8>")
         lines.append("    firrtl.connect %y, %s : !firrtl.UInt<8>, !firrtl.UInt<8>")
         lines.append("  }")
+        locate(start, base, c)
         ops += 3
         mods.append((name, ("upper", i), [k[0] for k in kids], False, False, None, False))
         return name
@@ -1104,7 +1123,9 @@ def dedup_circuit(opts, out):
     def klass(k, c):
         nonlocal ops
         name = f"Cls_{k}_{c}"
-        lines.append(f"  firrtl.class private @{name}(input %a: !firrtl.String, output %b: !firrtl.String) {{")
+        start, base = len(lines), 5000 + 100 * k
+        lines.append(f"  firrtl.class private @{name}(input %a: !firrtl.String{floc(base, 10)}, "
+                     f"output %b: !firrtl.String{floc(base, 20)}) {{")
         if k == 0:
             lines.append("    firrtl.prop.assign %b, %a : !firrtl.String")
             ops += 2
@@ -1113,6 +1134,7 @@ def dedup_circuit(opts, out):
             lines.append("    firrtl.prop.assign %b, %s : !firrtl.String")
             ops += 3
         lines.append("  }")
+        locate(start, base, c)
         mods.append((name, ("class", k), [], False, False, None, False))
         return name
 

@@ -10,7 +10,10 @@
 # Environment: BUILD (build directory, default build), BASE (SCALE of factor
 # 1, default 0.1), FACTORS (default "1 2 3 4 5 6 7 8 9 10"), REPS (default 3),
 # SEED (default 1), GEN_FLAGS (options of gen-circuit.py, default none), OUT
-# (default bench/results/NAME.txt), TITLE (first line of the results file).
+# (default bench/results/NAME.txt), TITLE (first line of the results file),
+# ROAD_FILE (the road, one element per line, default scripts/main-road.txt),
+# KEEP_LOCATIONS (when set, the road's intermediate circuits keep the source
+# locations of the generated circuit instead of taking their own positions).
 #
 # For every factor it generates one circuit (bench/gen-circuit.py at SCALE
 # factor * BASE) and runs the road up to the last pass measured, so each
@@ -26,7 +29,7 @@ set -euo pipefail
 
 # The main road, in order, from scripts/main-road.txt (the elements a PASS is
 # looked up in; options are ignored for the lookup).
-mapfile -t ROAD < <(grep -v '^#' "$(cd "$(dirname "$0")/.." && pwd)/scripts/main-road.txt")
+mapfile -t ROAD < <(grep -v '^#' "${ROAD_FILE:-$(cd "$(dirname "$0")/.." && pwd)/scripts/main-road.txt}")
 
 [ $# -ge 2 ] || { echo "usage: $0 NAME PASS..." >&2; exit 2; }
 name="$1"; shift
@@ -68,7 +71,7 @@ for f in "${factors[@]}"; do
   python3 "$gen" "$s" --seed "$seed" "${gen_flags[@]}" --stats > "$tmp/f$f.in0.mlir" 2> "$tmp/stats"
   for ((k = 0; k < last; k++)); do
     if ! "$opt" "$tmp/f$f.in$k.mlir" --pass-pipeline="$(pipeline "${ROAD[$k]}")" \
-        -o "$tmp/f$f.in$((k + 1)).mlir"; then
+        ${KEEP_LOCATIONS:+--mlir-print-debuginfo} -o "$tmp/f$f.in$((k + 1)).mlir"; then
       echo "${ROAD[$k]} failed at SCALE $s" >&2
       exit 1
     fi
