@@ -109,3 +109,38 @@ firrtl.circuit "Own" {
 // LOC:        firrtl.instance "i" @Leaf() sym @i loc(fused["x.fir":1:1, "y.fir":1:1])
 // LOC-NEXT:   firrtl.mem "m" {{.*}} loc("x.fir":2:1)
 // CHECK:      firrtl.wire "l" annotations [{class = "leaf", norvex.nonlocal = @nla_0}]
+
+// -----
+
+// A private survivor whose annotation goes through a path is taken over by
+// an equal public module and erased; the path, now naming the public
+// module, later gets the context of the merge of its root, and only the
+// public module's wire is visited for it.
+firrtl.circuit "Stale" {
+  hw.hierpath private @N0 [@A1::@y, @O]
+  firrtl.module @Stale() {
+    firrtl.instance "a1" @A1()
+    firrtl.instance "a2" @A2()
+  }
+  firrtl.module private @A1() {
+    firrtl.instance "y" @O() sym @y
+    firrtl.instance "x" @M()
+  }
+  firrtl.module private @A2() {
+    firrtl.instance "y" @M()
+    firrtl.instance "x" @M()
+  }
+  firrtl.module private @O() {
+    %w = firrtl.wire "w" annotations [{class = "foo", norvex.nonlocal = @N0}] : !firrtl.UInt<1>
+  }
+  firrtl.module @M() {
+    %w = firrtl.wire "w" : !firrtl.UInt<1>
+  }
+}
+// CHECK-LABEL: firrtl.circuit "Stale"
+// CHECK-NEXT: hw.hierpath private @nla [@Stale::@a1, @A1::@y, @M]
+// CHECK-NOT:  hw.hierpath
+// CHECK:      firrtl.instance "a1" @A1() sym @a1
+// CHECK-NEXT: firrtl.instance "a2" @A1()
+// CHECK:      firrtl.module @M()
+// CHECK-NEXT:   firrtl.wire "w" annotations [{class = "foo", norvex.nonlocal = @nla}]

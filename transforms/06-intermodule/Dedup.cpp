@@ -515,6 +515,8 @@ public:
 
   void record(FModuleLike module);
   void dedup(FModuleLike toModule, FModuleLike fromModule);
+  /// Write the annotations changed by the merges back to their targets.
+  void flush();
 
   /// Whether merging into `module` needs instances of it: it has
   /// annotations that the merge would make non-local, or (a module with a
@@ -530,7 +532,28 @@ private:
     return moduleNamespaces.try_emplace(module, module).first->second;
   }
 
-  void recordAnnotations(AnnoTarget target);
+  /// The annotations of one target while merges change them. The array
+  /// attribute of a target is written once, at the end: rebuilding it at
+  /// every merge into the same survivor would cost the length of the list
+  /// each time. `byPath` gives the positions of the annotations naming each
+  /// path; once `normalized` (every entry a dont-touch, once, or through a
+  /// path), a later merge only appends.
+  struct TargetAnnos {
+    SmallVector<Attribute> list;
+    llvm::DenseMap<StringAttr, SmallVector<unsigned, 1>> byPath;
+    llvm::SmallDenseSet<Attribute, 2> dontTouch;
+    bool normalized = false;
+  };
+
+  void append(TargetAnnos &annos, Attribute anno);
+  /// The annotations of `target` as merging sees them.
+  SmallVector<Attribute> annotationsOf(AnnoTarget target);
+  TargetAnnos &load(AnnoTarget target, Operation *module);
+  void addTarget(StringAttr path, AnnoTarget target, Operation *module);
+  /// Forget the targets of a module that is about to be erased.
+  void forgetModule(Operation *module);
+
+  void recordAnnotations(AnnoTarget target, Operation *module);
   void mergeOps(RenameMap &renameMap, FModuleLike toModule, Operation *toOp,
                 FModuleLike fromModule, Operation *fromOp);
   void mergeBlocks(RenameMap &renameMap, FModuleLike toModule, Block &toBlock,
@@ -545,15 +568,13 @@ private:
   void mergeAnnotations(FModuleLike toModule, Operation *toOp,
                         FModuleLike fromModule, Operation *fromOp);
   void mergeAnnotations(FModuleLike toModule, AnnoTarget toTarget,
-                        AnnotationSet toAnnos, FModuleLike fromModule,
-                        AnnoTarget fromTarget, AnnotationSet fromAnnos);
+                        FModuleLike fromModule, AnnoTarget fromTarget);
   void copyAnnotations(FModuleLike toModule, AnnoTarget toTarget,
-                       FModuleLike sourceModule, AnnotationSet annos,
-                       SmallVectorImpl<Attribute> &list,
-                       llvm::DenseSet<Attribute> &seen);
+                       FModuleLike sourceModule, ArrayRef<Attribute> annos,
+                       TargetAnnos &result);
   void makeAnnotationNonLocal(StringAttr toModuleName, AnnoTarget toTarget,
                               FModuleLike sourceModule, Annotation anno,
-                              SmallVectorImpl<Attribute> &list);
+                              TargetAnnos &result);
   void cloneAnnotation(ArrayRef<FlatSymbolRefAttr> paths,
                        SmallVectorImpl<NamedAttribute> &members,
                        unsigned index, SmallVectorImpl<Attribute> &list);
@@ -573,6 +594,11 @@ private:
   StringAttr nonLocalString;
   StringAttr dontTouchString;
   llvm::DenseMap<StringAttr, TargetSet> targetMap;
+  /// Per module, the path names under which targets of it were entered in
+  /// `targetMap`, so that they can be taken out when the module is erased.
+  llvm::DenseMap<Operation *, SmallVector<StringAttr>> targetPathsOfModule;
+  llvm::DenseMap<AnnoTarget, TargetAnnos, AnnoTargetInfo> targetAnnos;
+  llvm::DenseMap<Operation *, SmallVector<AnnoTarget>> targetAnnosOfModule;
   llvm::DenseMap<Attribute, StringAttr> nlaCache;
   llvm::DenseMap<Operation *, hw::InnerSymbolNamespace> moduleNamespaces;
   /// Survivors whose own paths have been given instance context. No path
@@ -584,21 +610,82 @@ private:
 
 } // namespace
 
-void Deduper::recordAnnotations(AnnoTarget target) {
-  for (Annotation anno : target.getAnnotations())
-    if (auto sym = anno.getMember<FlatSymbolRefAttr>(nonLocalString))
-      targetMap[sym.getAttr()].insert(target);
+void Deduper::append(TargetAnnos &annos, Attribute anno) {
+  unsigned index = annos.list.size();
+  annos.list.push_back(anno);
+  if (auto sym = Annotation(anno).getMember<FlatSymbolRefAttr>(nonLocalString))
+    annos.byPath[sym.getAttr()].push_back(index);
+}
+
+SmallVector<Attribute> Deduper::annotationsOf(AnnoTarget target) {
+  auto it = targetAnnos.find(target);
+  if (it != targetAnnos.end())
+    return it->second.list;
+  ArrayAttr array = target.getAnnotations().getArrayAttr();
+  return SmallVector<Attribute>(array.begin(), array.end());
+}
+
+Deduper::TargetAnnos &Deduper::load(AnnoTarget target, Operation *module) {
+  auto [it, inserted] = targetAnnos.try_emplace(target);
+  if (inserted) {
+    for (Annotation anno : target.getAnnotations())
+      append(it->second, anno.getAttr());
+    targetAnnosOfModule[module].push_back(target);
+  }
+  return it->second;
+}
+
+void Deduper::addTarget(StringAttr path, AnnoTarget target, Operation *module) {
+  if (targetMap[path].insert(target))
+    targetPathsOfModule[module].push_back(path);
+}
+
+void Deduper::forgetModule(Operation *module) {
+  // Targets of the erased module must not be visited again: a path that
+  // still names one of them would otherwise lead to a freed op.
+  auto paths = targetPathsOfModule.find(module);
+  if (paths != targetPathsOfModule.end()) {
+    for (StringAttr path : paths->second) {
+      auto it = targetMap.find(path);
+      if (it == targetMap.end())
+        continue;
+      it->second.remove_if([&](AnnoTarget target) {
+        return target.getModule().getOperation() == module;
+      });
+    }
+    targetPathsOfModule.erase(paths);
+  }
+  auto annos = targetAnnosOfModule.find(module);
+  if (annos != targetAnnosOfModule.end()) {
+    for (AnnoTarget target : annos->second)
+      targetAnnos.erase(target);
+    targetAnnosOfModule.erase(annos);
+  }
+}
+
+void Deduper::flush() {
+  for (auto &[target, annos] : targetAnnos)
+    target.setAnnotations(AnnotationSet(ArrayAttr::get(context, annos.list)));
+  targetAnnos.clear();
+  targetAnnosOfModule.clear();
+}
+
+void Deduper::recordAnnotations(AnnoTarget target, Operation *module) {
+  for (Attribute attr : annotationsOf(target))
+    if (auto sym =
+            Annotation(attr).getMember<FlatSymbolRefAttr>(nonLocalString))
+      addTarget(sym.getAttr(), target, module);
 }
 
 void Deduper::record(FModuleLike module) {
-  recordAnnotations(OpAnnoTarget(module));
+  recordAnnotations(OpAnnoTarget(module), module);
   for (unsigned i = 0, e = module.getNumPorts(); i < e; ++i)
-    recordAnnotations(PortAnnoTarget(module, i));
+    recordAnnotations(PortAnnoTarget(module, i), module);
   module->walk<WalkOrder::PostOrder>([&](Operation *op) {
-    recordAnnotations(OpAnnoTarget(op));
+    recordAnnotations(OpAnnoTarget(op), module);
     if (auto mem = dyn_cast<MemOp>(op))
       for (unsigned i = 0, e = mem->getNumResults(); i < e; ++i)
-        recordAnnotations(PortAnnoTarget(mem, i));
+        recordAnnotations(PortAnnoTarget(mem, i), module);
   });
 }
 
@@ -606,8 +693,9 @@ bool Deduper::needsInstanceContext(FModuleLike module) {
   auto [it, inserted] = needsContextCache.try_emplace(module, false);
   if (!inserted)
     return it->second;
-  auto localizable = [&](AnnotationSet annos) {
-    for (Annotation anno : annos) {
+  auto localizable = [&](AnnoTarget target) {
+    for (Attribute attr : annotationsOf(target)) {
+      Annotation anno(attr);
       if (anno.getClassAttr() == dontTouchString)
         continue;
       if (!anno.getMember<FlatSymbolRefAttr>(nonLocalString))
@@ -623,15 +711,15 @@ bool Deduper::needsInstanceContext(FModuleLike module) {
     });
   }
   for (unsigned i = 0, e = module.getNumPorts(); !needs && i < e; ++i)
-    needs = localizable(AnnotationSet::forPort(module, i));
+    needs = localizable(PortAnnoTarget(module, i));
   if (!needs)
     needs = module
                 ->walk([&](Operation *op) {
-                  if (localizable(AnnotationSet(op)))
+                  if (localizable(OpAnnoTarget(op)))
                     return WalkResult::interrupt();
                   if (auto mem = dyn_cast<MemOp>(op))
                     for (unsigned i = 0, e = mem->getNumResults(); i < e; ++i)
-                      if (localizable(AnnotationSet::forPort(mem, i)))
+                      if (localizable(PortAnnoTarget(mem, i)))
                         return WalkResult::interrupt();
                   return WalkResult::advance();
                 })
@@ -767,62 +855,69 @@ hw::InnerSymAttr Deduper::mergeInnerSymbols(RenameMap &renameMap,
 
 void Deduper::mergeAnnotations(FModuleLike toModule, Operation *toOp,
                                FModuleLike fromModule, Operation *fromOp) {
-  mergeAnnotations(toModule, OpAnnoTarget(toOp), AnnotationSet(toOp),
-                   fromModule, OpAnnoTarget(fromOp), AnnotationSet(fromOp));
+  mergeAnnotations(toModule, OpAnnoTarget(toOp), fromModule,
+                   OpAnnoTarget(fromOp));
   if (toOp == toModule.getOperation()) {
     for (unsigned i = 0, e = toModule.getNumPorts(); i < e; ++i)
-      mergeAnnotations(toModule, PortAnnoTarget(toModule, i),
-                       AnnotationSet::forPort(toModule, i), fromModule,
-                       PortAnnoTarget(fromModule, i),
-                       AnnotationSet::forPort(fromModule, i));
+      mergeAnnotations(toModule, PortAnnoTarget(toModule, i), fromModule,
+                       PortAnnoTarget(fromModule, i));
   } else if (auto toMem = dyn_cast<MemOp>(toOp)) {
     for (unsigned i = 0, e = toMem->getNumResults(); i < e; ++i)
-      mergeAnnotations(toModule, PortAnnoTarget(toMem, i),
-                       AnnotationSet::forPort(toMem, i), fromModule,
-                       PortAnnoTarget(fromOp, i),
-                       AnnotationSet::forPort(fromOp, i));
+      mergeAnnotations(toModule, PortAnnoTarget(toMem, i), fromModule,
+                       PortAnnoTarget(fromOp, i));
   }
 }
 
 void Deduper::mergeAnnotations(FModuleLike toModule, AnnoTarget toTarget,
-                               AnnotationSet toAnnos, FModuleLike fromModule,
-                               AnnoTarget fromTarget,
-                               AnnotationSet fromAnnos) {
+                               FModuleLike fromModule, AnnoTarget fromTarget) {
+  SmallVector<Attribute> fromAnnos = annotationsOf(fromTarget);
+  auto it = targetAnnos.find(toTarget);
+  if (it != targetAnnos.end() && it->second.normalized) {
+    // The survivor's own annotations came through this before and are kept
+    // as they are; the new ones follow them.
+    copyAnnotations(toModule, toTarget, fromModule, fromAnnos, it->second);
+    return;
+  }
+  SmallVector<Attribute> toAnnos = annotationsOf(toTarget);
   if (toAnnos.empty() && fromAnnos.empty())
     return;
-  SmallVector<Attribute> list;
-  llvm::DenseSet<Attribute> seen;
-  copyAnnotations(toModule, toTarget, toModule, toAnnos, list, seen);
-  copyAnnotations(toModule, toTarget, fromModule, fromAnnos, list, seen);
-  if (!list.empty())
-    toTarget.setAnnotations(AnnotationSet(ArrayAttr::get(context, list)));
+  TargetAnnos merged;
+  merged.normalized = true;
+  copyAnnotations(toModule, toTarget, toModule, toAnnos, merged);
+  copyAnnotations(toModule, toTarget, fromModule, fromAnnos, merged);
+  if (merged.list.empty())
+    return;
+  auto [slot, inserted] = targetAnnos.try_emplace(toTarget);
+  if (inserted)
+    targetAnnosOfModule[toModule].push_back(toTarget);
+  slot->second = std::move(merged);
 }
 
 void Deduper::copyAnnotations(FModuleLike toModule, AnnoTarget toTarget,
-                              FModuleLike sourceModule, AnnotationSet annos,
-                              SmallVectorImpl<Attribute> &list,
-                              llvm::DenseSet<Attribute> &seen) {
-  for (Annotation anno : annos) {
+                              FModuleLike sourceModule,
+                              ArrayRef<Attribute> annos, TargetAnnos &result) {
+  for (Attribute attr : annos) {
+    Annotation anno(attr);
     if (anno.getClassAttr() == dontTouchString) {
       anno.removeMember(nonLocalString);
-      if (seen.insert(anno.getAttr()).second)
-        list.push_back(anno.getAttr());
+      if (result.dontTouch.insert(anno.getAttr()).second)
+        append(result, anno.getAttr());
       continue;
     }
     if (auto sym = anno.getMember<FlatSymbolRefAttr>(nonLocalString)) {
-      list.push_back(anno.getAttr());
-      targetMap[sym.getAttr()].insert(toTarget);
+      append(result, anno.getAttr());
+      addTarget(sym.getAttr(), toTarget, toModule);
       continue;
     }
     makeAnnotationNonLocal(toModule.getModuleNameAttr(), toTarget,
-                           sourceModule, anno, list);
+                           sourceModule, anno, result);
   }
 }
 
 void Deduper::makeAnnotationNonLocal(StringAttr toModuleName,
                                      AnnoTarget toTarget,
                                      FModuleLike sourceModule, Annotation anno,
-                                     SmallVectorImpl<Attribute> &list) {
+                                     TargetAnnos &result) {
   SmallVector<NamedAttribute> members(anno.getDict().begin(),
                                       anno.getDict().end());
   auto *pos = llvm::find_if(members, [&](NamedAttribute member) {
@@ -837,9 +932,13 @@ void Deduper::makeAnnotationNonLocal(StringAttr toModuleName,
 
   auto paths = createNLAs(sourceModule, {FlatSymbolRefAttr::get(toModuleName)},
                           SymbolTable::Visibility::Private);
+  Operation *toModule = toTarget.getModule().getOperation();
   for (auto path : paths)
-    targetMap[path.getAttr()].insert(toTarget);
-  cloneAnnotation(paths, members, index, list);
+    addTarget(path.getAttr(), toTarget, toModule);
+  SmallVector<Attribute> copies;
+  cloneAnnotation(paths, members, index, copies);
+  for (Attribute copy : copies)
+    append(result, copy);
 }
 
 void Deduper::cloneAnnotation(ArrayRef<FlatSymbolRefAttr> paths,
@@ -904,24 +1003,47 @@ void Deduper::addAnnotationContext(RenameMap &renameMap, FModuleOp toModule,
     if (it != targetMap.end()) {
       TargetSet targets = it->second;
       for (AnnoTarget target : targets) {
-        SmallVector<Attribute> list;
-        for (Annotation anno : target.getAnnotations()) {
-          auto sym = anno.getMember<FlatSymbolRefAttr>(nonLocalString);
-          if (!sym || sym.getAttr() != nlaName) {
-            list.push_back(anno.getAttr());
-            continue;
+        Operation *module = target.getModule().getOperation();
+        TargetAnnos &annos = load(target, module);
+        auto found = annos.byPath.find(nlaName);
+        if (found != annos.byPath.end()) {
+          SmallVector<unsigned, 1> positions = std::move(found->second);
+          annos.byPath.erase(found);
+          auto withPath = [&](Attribute attr, FlatSymbolRefAttr path) {
+            SmallVector<NamedAttribute> members(
+                cast<DictionaryAttr>(attr).begin(),
+                cast<DictionaryAttr>(attr).end());
+            for (auto &member : members)
+              if (member.getName() == nonLocalString)
+                member.setValue(path);
+            return DictionaryAttr::getWithSorted(context, members);
+          };
+          if (newPaths.size() == 1) {
+            // One copy per annotation: each stays in its place.
+            auto &slots = annos.byPath[newPaths[0].getAttr()];
+            for (unsigned position : positions) {
+              annos.list[position] = withPath(annos.list[position], newPaths[0]);
+              slots.push_back(position);
+            }
+          } else {
+            // Each annotation naming the path becomes its copies, in place.
+            SmallVector<Attribute> old = std::move(annos.list);
+            annos.list.clear();
+            annos.byPath.clear();
+            for (Attribute attr : old) {
+              auto sym =
+                  Annotation(attr).getMember<FlatSymbolRefAttr>(nonLocalString);
+              if (!sym || sym.getAttr() != nlaName) {
+                append(annos, attr);
+                continue;
+              }
+              for (auto path : newPaths)
+                append(annos, withPath(attr, path));
+            }
           }
-          SmallVector<NamedAttribute> members(anno.getDict().begin(),
-                                              anno.getDict().end());
-          unsigned index = llvm::find_if(members, [&](NamedAttribute m) {
-                             return m.getName() == nonLocalString;
-                           }) -
-                           members.begin();
-          cloneAnnotation(newPaths, members, index, list);
         }
-        target.setAnnotations(AnnotationSet(ArrayAttr::get(context, list)));
         for (auto path : newPaths)
-          targetMap[path.getAttr()].insert(target);
+          addTarget(path.getAttr(), target, module);
       }
     }
     eraseNLA(nla);
@@ -969,6 +1091,7 @@ void Deduper::replaceInstances(FModuleLike toModule, Operation *fromModule) {
     record->erase();
   }
   instanceGraph.erase(fromNode);
+  forgetModule(fromModule);
   symbolTable.erase(fromModule);
 }
 
@@ -1666,6 +1789,8 @@ void DedupPass::runOnOperation() {
     ++numErasedModulesCounter;
     anythingChanged = true;
   }
+
+  deduper.flush();
 
   // Must-deduplicate requests.
   bool failedCheck = false;
