@@ -8,7 +8,7 @@
 // RUN: norvex-opt %s --split-input-file --mlir-disable-threading --pass-pipeline='builtin.module(firrtl.circuit(firrtl-dedup))' | FileCheck %s
 // RUN: norvex-opt %s --split-input-file --pass-pipeline='builtin.module(firrtl.circuit(firrtl-dedup{dedup-classes=false}))' | FileCheck %s --check-prefix=NOCLASS
 // RUN: norvex-opt %s --split-input-file --print-pass-counters --pass-pipeline='builtin.module(firrtl.circuit(firrtl-dedup))' 2>&1 >/dev/null | FileCheck %s --check-prefix=COUNT
-// COUNT: firrtl-dedup num-erased-modules = 12
+// COUNT: firrtl-dedup num-erased-modules = 14
 
 // Names of ports, wires and instances do not count.
 firrtl.circuit "Names" {
@@ -202,7 +202,11 @@ firrtl.circuit "Classes" {
     %u.o = firrtl.instance "u" @User(output o: !firrtl.Class<@C2(input a: String, output b: String)>)
     %o1 = firrtl.object "o1" : !firrtl.Class<@C1(input a: String, output b: String)>
     %o3 = firrtl.object "o3" : !firrtl.Class<@C3(input x: String, output b: String)>
+    %x1 = firrtl.object "x1" : !firrtl.Class<@X1(input a: String)>
+    %x2 = firrtl.object "x2" : !firrtl.Class<@X2(input a: String)>
   }
+  firrtl.extclass private @X1(input a: !firrtl.String)
+  firrtl.extclass private @X2(input a: !firrtl.String)
 }
 // CHECK-LABEL: firrtl.circuit "Classes"
 // CHECK:      firrtl.class private @C1(
@@ -214,10 +218,15 @@ firrtl.circuit "Classes" {
 // CHECK:      %u.o = firrtl.instance "u" @User(output o: !firrtl.Class<@C1(input a: String, output b: String)>)
 // CHECK-NEXT: %o1 = firrtl.object "o1" : !firrtl.Class<@C1(
 // CHECK-NEXT: %o3 = firrtl.object "o3" : !firrtl.Class<@C3(
+// CHECK-NEXT: %x1 = firrtl.object "x1" : !firrtl.Class<@X1(input a: String)>
+// CHECK-NEXT: %x2 = firrtl.object "x2" : !firrtl.Class<@X1(input a: String)>
+// CHECK-NOT:  @X2
 // NOCLASS-LABEL: firrtl.circuit "Classes"
 // NOCLASS: firrtl.class private @C1(
 // NOCLASS: firrtl.class private @C2(
 // NOCLASS: firrtl.class private @C3(
+// NOCLASS: %x2 = firrtl.object "x2" : !firrtl.Class<@X1(input a: String)>
+// NOCLASS-NOT: @X2
 
 // -----
 
@@ -317,3 +326,25 @@ firrtl.circuit "Choice" {
 // CHECK-NEXT: %d.x = firrtl.instancechoice "d" @A alternatives [@O::@X -> @A] (input x: !firrtl.UInt<1>)
 // CHECK:      firrtl.module private @B(
 // CHECK-NOT:  firrtl.module private @D
+
+// -----
+
+// Satisfied and empty must-deduplicate requests are consumed; so are the
+// dedup groups, also where nothing merges.
+firrtl.circuit "Requests" attributes {annotations = [
+    {class = "firrtl.transforms.MustDeduplicateAnnotation", modules = ["~Requests|A", "~Requests|B"]},
+    {class = "firrtl.transforms.MustDeduplicateAnnotation", modules = []},
+    {class = "other"}]} {
+  firrtl.module @Requests() {
+    firrtl.instance "a" @A()
+    firrtl.instance "b" @B()
+    firrtl.instance "c" @C()
+  }
+  firrtl.module private @A() { %w = firrtl.wire "w" : !firrtl.UInt<1> }
+  firrtl.module private @B() { %w = firrtl.wire "w" : !firrtl.UInt<1> }
+  firrtl.module private @C() attributes {annotations = [{class = "firrtl.transforms.DedupGroupAnnotation", group = "g"}, {class = "kept"}]} {}
+}
+// CHECK-LABEL: firrtl.circuit "Requests" attributes {annotations = [{class = "other"}]}
+// CHECK:      firrtl.instance "b" @A()
+// CHECK:      firrtl.module private @C() attributes {annotations = [{class = "kept"}]} {
+// CHECK-NOT:  firrtl.dedup_group
