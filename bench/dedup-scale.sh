@@ -19,4 +19,5 @@ printf '%s\n' firrtl-lower-annotations firrtl-infer-widths firrtl-infer-resets \
 export ROAD_FILE="$road" KEEP_LOCATIONS=1
 export GEN_FLAGS="${GEN_FLAGS---dedup}"
 export BASE="${BASE:-1}"
+export TITLE="${TITLE:-dedup-scale: bash bench/dedup-scale.sh}"
 bash "$here/pass-scale.sh" dedup-scale firrtl-dedup
