@@ -281,21 +281,32 @@ firrtl.circuit "Unhashed" {
 
 // -----
 
-// A public survivor without instances cannot make annotations non-local:
-// the pair stays apart while it has such annotations.
+// A public survivor without instances cannot make annotations non-local
+// or give its paths the context of its instances: the pair stays apart
+// while it has such annotations or paths.
 firrtl.circuit "NoInstances" {
+  hw.hierpath private @p [@Spare3::@x, @L]
   firrtl.module @NoInstances() {
     firrtl.instance "a" @A()
     firrtl.instance "b" @B()
+    firrtl.instance "c" @C()
   }
+  firrtl.module private @C() { firrtl.instance "x" @L() }
+  firrtl.module @Spare3() { firrtl.instance "x" @L() sym @x }
+  firrtl.module private @L() { %w = firrtl.wire "w" annotations [{class = "bar", norvex.nonlocal = @p}] : !firrtl.UInt<3> }
   firrtl.module private @A() { %w = firrtl.wire "w" : !firrtl.UInt<1> }
   firrtl.module private @B() { %w = firrtl.wire "w" : !firrtl.UInt<2> }
   firrtl.module @Spare() { %w = firrtl.wire "w" annotations [{class = "foo"}] : !firrtl.UInt<1> }
   firrtl.module @Spare2() { %w = firrtl.wire "w" annotations [{class = "firrtl.transforms.DontTouchAnnotation"}] : !firrtl.UInt<2> }
 }
 // CHECK-LABEL: firrtl.circuit "NoInstances"
+// CHECK-NEXT: hw.hierpath private @p [@Spare3::@x, @L]
 // CHECK:      firrtl.instance "a" @A()
 // CHECK-NEXT: firrtl.instance "b" @Spare2()
+// CHECK-NEXT: firrtl.instance "c" @C()
+// CHECK:      firrtl.module private @C()
+// CHECK:      firrtl.module @Spare3()
+// CHECK:      firrtl.wire "w" annotations [{class = "bar", norvex.nonlocal = @p}]
 // CHECK:      firrtl.module private @A()
 // CHECK:      firrtl.module @Spare()
 // CHECK-NEXT:   firrtl.wire "w" annotations [{class = "foo"}]
