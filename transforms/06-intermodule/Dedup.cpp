@@ -28,7 +28,6 @@
 #include "mlir/IR/AttrTypeSubElements.h"
 #include "mlir/IR/Builders.h"
 #include "mlir/IR/Threading.h"
-#include "llvm/ADT/MapVector.h"
 #include "llvm/ADT/STLExtras.h"
 #include "llvm/ADT/SetVector.h"
 #include "llvm/ADT/SmallString.h"
@@ -1226,10 +1225,8 @@ void Equivalence::explainModules(InFlightDiagnostic &diag, Operation *a,
     return;
   }
   ModuleData data(a, b);
-  size_t pendingBefore = pending.size();
   if (failed(check(diag, data, a, b)))
     return;
-  (void)pendingBefore;
   diag.attachNote(a->getLoc()) << "first module here";
   diag.attachNote(b->getLoc()) << "second module here";
 }
