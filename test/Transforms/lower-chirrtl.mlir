@@ -130,8 +130,8 @@ firrtl.circuit "Kinds" {
 // A memory none of whose ports is used is removed without replacement,
 // with its ports, their accesses and a field access that leads nowhere.
 // Over the whole file, it is the one memory lowered without being created:
-// COUNT: firrtl-lower-chirrtl num-created-mems = 4
-// COUNT: firrtl-lower-chirrtl num-lowered-mems = 5
+// COUNT: firrtl-lower-chirrtl num-created-mems = 5
+// COUNT: firrtl-lower-chirrtl num-lowered-mems = 6
 // COUNT: firrtl-lower-chirrtl num-portless-mems = 1
 // CHECK-LABEL: firrtl.module @Portless(
 // CHECK-NEXT:  }
@@ -223,5 +223,31 @@ firrtl.circuit "Debug" {
   }
   firrtl.module private @Plain() {
     %w = firrtl.wire "w" : !firrtl.UInt<1>
+  }
+}
+
+// -----
+
+// A sequential read addressed by a node declared before the memory: the
+// enable field only exists from the memory on, so it is set at the memory.
+// A read whose data decides a when block feeds the condition from the new
+// data field.
+// CHECK-LABEL: firrtl.module @EarlyNode(
+// CHECK:      %[[ONE:.+]] = firrtl.constant 1 : !firrtl.UInt<1>
+// CHECK:      %n = firrtl.node "n" %addr
+// CHECK:      %[[EN:.+]] = firrtl.subfield %m.r[en]
+// CHECK:      %[[DATA:.+]] = firrtl.subfield %m.r[data]
+// CHECK-NEXT: firrtl.matchingconnect %[[EN]], %[[ONE]]
+// CHECK-NEXT: firrtl.matchingconnect %{{.+}}, %n
+// CHECK:      firrtl.when %[[DATA]]
+firrtl.circuit "EarlyNode" {
+  firrtl.module @EarlyNode(input %clock: !firrtl.Clock, input %addr: !firrtl.UInt<1>, output %o: !firrtl.UInt<1>) {
+    %n = firrtl.node "n" %addr : !firrtl.UInt<1>
+    %m = chirrtl.seqmem "m" ruw undefined : !chirrtl.CMemory<2, UInt<1>>
+    %r, %r_port = chirrtl.memoryport "r" read %m : !chirrtl.CMemory<2, UInt<1>>
+    chirrtl.memoryportaccess %r_port[%n], %clock : !chirrtl.CMemoryPort, !firrtl.UInt<1>, !firrtl.Clock
+    firrtl.when %r : !firrtl.UInt<1> {
+      firrtl.matchingconnect %o, %addr : !firrtl.UInt<1>
+    }
   }
 }

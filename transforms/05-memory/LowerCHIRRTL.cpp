@@ -303,6 +303,7 @@ void LowerCHIRRTLPass::replaceMem(Operation *cmem, StringRef name,
     Type type;
     Operation *op;
   };
+  ++numLoweredMemsCounter;
   SmallVector<PortRecord> ports;
   bool ok = true;
   for (Operation *user : cmem->getResult(0).getUsers()) {
@@ -344,7 +345,6 @@ void LowerCHIRRTLPass::replaceMem(Operation *cmem, StringRef name,
     return;
   }
 
-  ++numLoweredMemsCounter;
   pendingErase.push_back(cmem);
 
   if (ports.empty()) {
