@@ -322,3 +322,62 @@ firrtl.circuit "Wmode" {
     firrtl.matchingconnect %p_wmode, %a : !firrtl.UInt<1>
   }
 }
+
+// -----
+
+// A port also used whole, not through its fields, cannot be redirected
+// field by field: no merge, and no narrowing of its mask.
+// CHECK-LABEL: firrtl.module @A(
+// CHECK:      %m.r, %m.w = firrtl.mem
+// CHECK-LABEL: firrtl.module private @B(
+// CHECK:      %m.r, %m.w = firrtl.mem {{.*}}mask: UInt<4>>)
+firrtl.circuit "A" {
+  firrtl.module @A(input %clock: !firrtl.Clock, input %clock2: !firrtl.Clock, input %w: !firrtl.UInt<1>, input %x: !firrtl.UInt<1>, input %y: !firrtl.UInt<1>, input %ra: !firrtl.UInt<2>, input %wa: !firrtl.UInt<2>, input %wd: !firrtl.UInt<8>, input %mk: !firrtl.UInt<4>, output %o: !firrtl.UInt<8>) {
+    %nw = firrtl.not %w : (!firrtl.UInt<1>) -> !firrtl.UInt<1>
+    %m.r, %m.w = firrtl.mem "m" depth 4 latency 1, 1 ruw old (r: !firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, flip data: UInt<8>>, w: !firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, data: UInt<8>, mask: UInt<1>>)
+    %r_addr = firrtl.subfield %m.r[addr] : (!firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, flip data: UInt<8>>) -> !firrtl.UInt<2>
+    %r_en = firrtl.subfield %m.r[en] : (!firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, flip data: UInt<8>>) -> !firrtl.UInt<1>
+    %r_clk = firrtl.subfield %m.r[clk] : (!firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, flip data: UInt<8>>) -> !firrtl.Clock
+    %r_data = firrtl.subfield %m.r[data] : (!firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, flip data: UInt<8>>) -> !firrtl.UInt<8>
+    %w_addr = firrtl.subfield %m.w[addr] : (!firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, data: UInt<8>, mask: UInt<1>>) -> !firrtl.UInt<2>
+    %w_en = firrtl.subfield %m.w[en] : (!firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, data: UInt<8>, mask: UInt<1>>) -> !firrtl.UInt<1>
+    %w_clk = firrtl.subfield %m.w[clk] : (!firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, data: UInt<8>, mask: UInt<1>>) -> !firrtl.Clock
+    %w_data = firrtl.subfield %m.w[data] : (!firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, data: UInt<8>, mask: UInt<1>>) -> !firrtl.UInt<8>
+    %w_mask = firrtl.subfield %m.w[mask] : (!firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, data: UInt<8>, mask: UInt<1>>) -> !firrtl.UInt<1>
+    firrtl.matchingconnect %r_addr, %ra : !firrtl.UInt<2>
+    firrtl.matchingconnect %r_en, %nw : !firrtl.UInt<1>
+    firrtl.matchingconnect %r_clk, %clock : !firrtl.Clock
+    firrtl.matchingconnect %o, %r_data : !firrtl.UInt<8>
+    firrtl.matchingconnect %w_addr, %wa : !firrtl.UInt<2>
+    firrtl.matchingconnect %w_en, %w : !firrtl.UInt<1>
+    firrtl.matchingconnect %w_clk, %clock : !firrtl.Clock
+    firrtl.matchingconnect %w_data, %wd : !firrtl.UInt<8>
+    firrtl.matchingconnect %w_mask, %w : !firrtl.UInt<1>
+    %whole = firrtl.wire "whole" : !firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, flip data: UInt<8>>
+    firrtl.connect %whole, %m.r : !firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, flip data: UInt<8>>, !firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, flip data: UInt<8>>
+  }
+  firrtl.module private @B(input %clock: !firrtl.Clock, input %clock2: !firrtl.Clock, input %w: !firrtl.UInt<1>, input %x: !firrtl.UInt<1>, input %y: !firrtl.UInt<1>, input %ra: !firrtl.UInt<2>, input %wa: !firrtl.UInt<2>, input %wd: !firrtl.UInt<8>, input %mk: !firrtl.UInt<4>, output %o: !firrtl.UInt<8>) {
+    %c15 = firrtl.constant 15 : !firrtl.UInt<4>
+    %m.r, %m.w = firrtl.mem "m" depth 4 latency 1, 1 ruw old (r: !firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, flip data: UInt<8>>, w: !firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, data: UInt<8>, mask: UInt<4>>)
+    %r_addr = firrtl.subfield %m.r[addr] : (!firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, flip data: UInt<8>>) -> !firrtl.UInt<2>
+    %r_en = firrtl.subfield %m.r[en] : (!firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, flip data: UInt<8>>) -> !firrtl.UInt<1>
+    %r_clk = firrtl.subfield %m.r[clk] : (!firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, flip data: UInt<8>>) -> !firrtl.Clock
+    %r_data = firrtl.subfield %m.r[data] : (!firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, flip data: UInt<8>>) -> !firrtl.UInt<8>
+    %w_addr = firrtl.subfield %m.w[addr] : (!firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, data: UInt<8>, mask: UInt<4>>) -> !firrtl.UInt<2>
+    %w_en = firrtl.subfield %m.w[en] : (!firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, data: UInt<8>, mask: UInt<4>>) -> !firrtl.UInt<1>
+    %w_clk = firrtl.subfield %m.w[clk] : (!firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, data: UInt<8>, mask: UInt<4>>) -> !firrtl.Clock
+    %w_data = firrtl.subfield %m.w[data] : (!firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, data: UInt<8>, mask: UInt<4>>) -> !firrtl.UInt<8>
+    %w_mask = firrtl.subfield %m.w[mask] : (!firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, data: UInt<8>, mask: UInt<4>>) -> !firrtl.UInt<4>
+    firrtl.matchingconnect %r_addr, %ra : !firrtl.UInt<2>
+    firrtl.matchingconnect %r_en, %x : !firrtl.UInt<1>
+    firrtl.matchingconnect %r_clk, %clock : !firrtl.Clock
+    firrtl.matchingconnect %o, %r_data : !firrtl.UInt<8>
+    firrtl.matchingconnect %w_addr, %wa : !firrtl.UInt<2>
+    firrtl.matchingconnect %w_en, %y : !firrtl.UInt<1>
+    firrtl.matchingconnect %w_clk, %clock : !firrtl.Clock
+    firrtl.matchingconnect %w_data, %wd : !firrtl.UInt<8>
+    firrtl.matchingconnect %w_mask, %c15 : !firrtl.UInt<4>
+    %whole = firrtl.wire "whole" : !firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, data: UInt<8>, mask: UInt<4>>
+    firrtl.connect %whole, %m.w : !firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, data: UInt<8>, mask: UInt<4>>, !firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, data: UInt<8>, mask: UInt<4>>
+  }
+}
