@@ -312,4 +312,26 @@ def VBToBV : Pass<"firrtl-vb-to-bv", "firrtl::CircuitOp"> {
   }];
 }
 
+//===----------------------------------------------------------------------===//
+// Inter-module: inlining and inner symbols
+//===----------------------------------------------------------------------===//
+
+def InnerSymbolDCE : Pass<"firrtl-inner-symbol-dce", "mlir::ModuleOp"> {
+  let summary = "Eliminate dead inner symbols";
+  let description = [{
+    Collects every inner reference anywhere under the top-level module (in
+    attributes, nested arrays and dictionaries too), then removes from every
+    module-like each inner symbol, field by field, that no reference names.
+    Modules are processed in parallel.
+  }];
+  let statistics = [
+    Statistic<"numInnerRefsFound", "num-inner-refs-found",
+              "Number of inner-refs found">,
+    Statistic<"numInnerSymFound", "num-inner-sym-found",
+              "Number of inner symbols found">,
+    Statistic<"numInnerSymRemoved", "num-inner-sym-removed",
+              "Number of inner symbols removed">,
+  ];
+}
+
 #endif
