@@ -334,4 +334,16 @@ def InnerSymbolDCE : Pass<"firrtl-inner-symbol-dce", "mlir::ModuleOp"> {
   ];
 }
 
+def Inliner : Pass<"firrtl-inliner", "firrtl::CircuitOp"> {
+  let summary = "Performs inlining, flattening, and dead module elimination";
+  let description = [{
+    Copies the body of every module annotated for inlining into each parent
+    that instantiates it, copies the whole hierarchy below every module
+    annotated for flattening into it, and erases the modules no longer
+    needed. Hierarchical paths and the non-local annotations on them follow
+    the new hierarchy; every copied instance is recorded as a debug scope.
+  }];
+  let dependentDialects = ["norvex::debug::DebugDialect"];
+}
+
 #endif
