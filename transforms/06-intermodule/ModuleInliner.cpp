@@ -544,6 +544,28 @@ Operation *Inliner::cloneAndRename(StringRef prefix, InliningLevel &level,
         if (auto *nla = lookupPath(path))
           nla->recordRename(targetName, newSym);
     }
+    // The copy of a path's root element: every re-rooted copy of that path
+    // active here, rooted at the receiving module, names this copy of the
+    // instance. Copies of one root land in one module under different
+    // symbols, which the per-module rename alone cannot tell apart.
+    if (newSym)
+      for (auto path : valid) {
+        auto *nla = lookupPath(path);
+        if (!nla)
+          continue;
+        auto pathOp = nla->getHierPathOp();
+        auto namepath = pathOp.getNamepath();
+        auto first = namepath.empty()
+                         ? hw::InnerRefAttr()
+                         : dyn_cast<hw::InnerRefAttr>(namepath[0]);
+        if (!first || first.getModule() != sourceModuleName ||
+            first.getName() != sym)
+          continue;
+        for (auto root : nla->getNewRoots())
+          if (root.getModule() == targetName &&
+              activePathSet.contains(root.getName()))
+            nla->recordRootRename(root.getName(), newSym);
+      }
     if (newSym && !renames.empty()) {
       auto it = pathsByInstance.find(hw::InnerRefAttr::get(targetName, newSym));
       if (it != pathsByInstance.end())
