@@ -166,7 +166,30 @@ private:
     Value debugScope;
   };
 
-  using Step = llvm::function_ref<LogicalResult(Operation *)>;
+  /// A position in a body being copied: where its copies go, and the next
+  /// operation to copy up to the end of its block.
+  struct WalkEntry {
+    OpBuilder::InsertPoint ip;
+    Block::iterator next, end;
+  };
+
+  /// One body being copied on the current chain of instances. Bodies nested
+  /// in bodies are copied through an explicit stack of frames, so the depth
+  /// of the hierarchy never turns into depth of the machine stack.
+  struct Frame {
+    std::unique_ptr<InliningLevel> level;
+    std::string prefix;
+    /// Inlining: old path name -> its copy re-rooted for this instance.
+    PathRenames renames;
+    /// Flattening: paths whose annotations become local in the copy.
+    LocalPaths localPaths;
+    bool flatten = false;
+    /// The nested regions still being copied, innermost last.
+    SmallVector<WalkEntry> walk;
+    /// What the chain's active paths were before entering this instance.
+    DenseSet<StringAttr> savedPaths;
+  };
+  using FrameStack = SmallVector<std::unique_ptr<Frame>>;
 
   void identifyNLAsTargetingOnlyModules();
   void setActiveHierPaths(StringAttr moduleName, StringAttr instSym);
@@ -176,18 +199,26 @@ private:
 
   LogicalResult inlineInstances(TargetModuleContext &target);
   LogicalResult flattenInstances(TargetModuleContext &target);
-  LogicalResult inlineInto(StringRef prefix, InliningLevel &level,
-                           IRMapping &mapping, Operation *op,
-                           const PathRenames &renames);
-  LogicalResult flattenInto(StringRef prefix, InliningLevel &level,
-                            IRMapping &mapping, LocalPaths localPaths);
+  LogicalResult inlineInto(Frame &frame, IRMapping &mapping, Operation *op,
+                           std::unique_ptr<Frame> &entered);
+  LogicalResult flattenInto(Frame &frame, IRMapping &mapping, Operation *op,
+                            std::unique_ptr<Frame> &entered);
+  /// Enter `instance` (in the body of `parent`'s child, or of the target when
+  /// `parent` is null): the chain bookkeeping and the scope of a new frame
+  /// for copying `child`'s body.
+  std::unique_ptr<Frame> enterInstance(TargetModuleContext &target,
+                                       Frame *parent, InstanceOp instance,
+                                       FModuleOp child, IRMapping &mapping);
+  /// Leave the frame's instance: restore the chain as it was before it.
+  void leaveInstance(Frame &frame);
+  /// Copy the bodies of the frames on `frames` until none is left.
+  LogicalResult copyBodies(TargetModuleContext &target, FrameStack &frames,
+                           IRMapping &mapping);
 
   void mapPortsToWires(StringRef prefix, InliningLevel &level,
                        IRMapping &mapping, const LocalPaths &localPaths);
   static void mapResultsToWires(IRMapping &mapping, ArrayRef<Value> wires,
                                 InstanceOp instance);
-  LogicalResult inliningWalk(OpBuilder &builder, Block *block,
-                             IRMapping &mapping, Step step);
   Operation *cloneAndRename(StringRef prefix, InliningLevel &level,
                             IRMapping &mapping, Operation *op,
                             const PathRenames &renames,
@@ -413,56 +444,6 @@ void Inliner::mapResultsToWires(IRMapping &mapping, ArrayRef<Value> wires,
     mapping.map(instance->getResult(i), wires[i]);
 }
 
-LogicalResult Inliner::inliningWalk(OpBuilder &builder, Block *block,
-                                    IRMapping &mapping, Step step) {
-  struct Entry {
-    OpBuilder::InsertPoint ip;
-    Block::iterator next, end;
-  };
-  OpBuilder::InsertionGuard guard(builder);
-  if (!block || block->empty())
-    return success();
-  SmallVector<Entry> stack;
-  stack.push_back({builder.saveInsertionPoint(), block->begin(), block->end()});
-  while (!stack.empty()) {
-    auto &top = stack.back();
-    builder.restoreInsertionPoint(top.ip);
-    Operation *op = &*top.next;
-    if (++top.next == top.end)
-      stack.pop_back();
-
-    if (op->getNumRegions() == 0) {
-      if (failed(step(op)))
-        return failure();
-      continue;
-    }
-    if (!isa<WhenOp, MatchOp, LayerBlockOp>(op)) {
-      op->emitError("unsupported operation '")
-          << op->getName() << "' cannot be inlined";
-      return failure();
-    }
-    auto *clone = op->cloneWithoutRegions(mapping);
-    builder.insert(clone);
-    // Regions are pushed last to first, so the first is copied first. Only
-    // the entry block of a region is copied: these regions hold one block.
-    for (unsigned r = op->getNumRegions(); r-- > 0;) {
-      auto &source = op->getRegion(r);
-      if (source.empty())
-        continue;
-      Block &oldBlock = source.front();
-      auto *newBlock = new Block;
-      clone->getRegion(r).push_back(newBlock);
-      mapping.map(&oldBlock, newBlock);
-      for (auto arg : oldBlock.getArguments())
-        mapping.map(arg, newBlock->addArgument(arg.getType(), arg.getLoc()));
-      if (!oldBlock.empty())
-        stack.push_back({OpBuilder::InsertPoint(newBlock, newBlock->end()),
-                         oldBlock.begin(), oldBlock.end()});
-    }
-  }
-  return success();
-}
-
 bool Inliner::rename(StringRef prefix, Operation *op, InliningLevel &level) {
   if (auto var = dyn_cast<debug::VariableOp>(op)) {
     if (!var.getScope() && level.debugScope)
@@ -590,14 +571,115 @@ Operation *Inliner::cloneAndRename(StringRef prefix, InliningLevel &level,
 // Inlining and flattening steps
 //===----------------------------------------------------------------------===//
 
-LogicalResult Inliner::inlineInto(StringRef prefix, InliningLevel &level,
-                                  IRMapping &mapping, Operation *op,
-                                  const PathRenames &renames) {
+std::unique_ptr<Inliner::Frame>
+Inliner::enterInstance(TargetModuleContext &target, Frame *parent,
+                       InstanceOp instance, FModuleOp child,
+                       IRMapping &mapping) {
+  // The module holding the instance: the target itself for an outermost
+  // instance, else the child whose body is being copied.
+  auto holder = parent ? parent->level->childModule : target.module;
+  auto holderName = holder.getModuleNameAttr();
+  auto sym = instance.getInnerNameAttr();
+
+  auto frame = std::make_unique<Frame>();
+  frame->savedPaths = activePathSet;
+  setActiveHierPaths(holderName, sym);
+  instanceStack.push_back({holderName, sym});
+  copyChain.insert(child);
+
+  frame->prefix =
+      ((parent ? StringRef(parent->prefix) : StringRef()) + instance.getName() +
+       "_")
+          .str();
+  frame->level = std::make_unique<InliningLevel>(target, child);
+  auto scope = debug::ScopeOp::create(
+      target.builder, instance.getLoc(), instance.getNameAttr(),
+      child.getModuleNameAttr(),
+      parent ? parent->level->debugScope : Value());
+  debugScopeList.push_back(scope);
+  frame->level->debugScope = scope;
+  return frame;
+}
+
+void Inliner::leaveInstance(Frame &frame) {
+  copyChain.erase(frame.level->childModule);
+  instanceStack.pop_back();
+  activePathSet = std::move(frame.savedPaths);
+}
+
+LogicalResult Inliner::copyBodies(TargetModuleContext &target,
+                                  FrameStack &frames, IRMapping &mapping) {
+  auto &builder = target.builder;
+  OpBuilder::InsertionGuard guard(builder);
+  auto startWalk = [&](Frame &frame) {
+    auto *body = frame.level->childModule.getBodyBlock();
+    if (body && !body->empty())
+      frame.walk.push_back(
+          {builder.saveInsertionPoint(), body->begin(), body->end()});
+  };
+  startWalk(*frames.back());
+
+  while (!frames.empty()) {
+    Frame &frame = *frames.back();
+    if (frame.walk.empty()) {
+      // The body is copied: the level ends, rewriting its inner references.
+      leaveInstance(frame);
+      frames.pop_back();
+      continue;
+    }
+    auto &top = frame.walk.back();
+    builder.restoreInsertionPoint(top.ip);
+    Operation *op = &*top.next;
+    if (++top.next == top.end)
+      frame.walk.pop_back();
+
+    if (op->getNumRegions() == 0) {
+      std::unique_ptr<Frame> entered;
+      if (failed(frame.flatten ? flattenInto(frame, mapping, op, entered)
+                               : inlineInto(frame, mapping, op, entered)))
+        return failure();
+      if (entered) {
+        startWalk(*entered);
+        frames.push_back(std::move(entered));
+      }
+      continue;
+    }
+    if (!isa<WhenOp, MatchOp, LayerBlockOp>(op)) {
+      op->emitError("unsupported operation '")
+          << op->getName() << "' cannot be inlined";
+      return failure();
+    }
+    auto *clone = op->cloneWithoutRegions(mapping);
+    builder.insert(clone);
+    // Regions are pushed last to first, so the first is copied first. Only
+    // the entry block of a region is copied: these regions hold one block.
+    for (unsigned r = op->getNumRegions(); r-- > 0;) {
+      auto &source = op->getRegion(r);
+      if (source.empty())
+        continue;
+      Block &oldBlock = source.front();
+      auto *newBlock = new Block;
+      clone->getRegion(r).push_back(newBlock);
+      mapping.map(&oldBlock, newBlock);
+      for (auto arg : oldBlock.getArguments())
+        mapping.map(arg, newBlock->addArgument(arg.getType(), arg.getLoc()));
+      if (!oldBlock.empty())
+        frame.walk.push_back({OpBuilder::InsertPoint(newBlock, newBlock->end()),
+                              oldBlock.begin(), oldBlock.end()});
+    }
+  }
+  return success();
+}
+
+LogicalResult Inliner::inlineInto(Frame &frame, IRMapping &mapping,
+                                  Operation *op,
+                                  std::unique_ptr<Frame> &entered) {
+  auto &level = *frame.level;
   auto instance = dyn_cast<InstanceOp>(op);
   if (!instance) {
     if (isa<FInstanceLike>(op))
       markUnknownFInstanceLikeModulesLive(op);
-    cloneAndRename(prefix, level, mapping, op, renames, {});
+    cloneAndRename(frame.prefix, level, mapping, op, frame.renames, {});
     return success();
   }
 
@@ -606,7 +688,7 @@ LogicalResult Inliner::inlineInto(StringRef prefix, InliningLevel &level,
   if (!child || !hasAnnotation(child, inlineAnnoClass)) {
     if (targetOp)
       keptModules.insert(targetOp);
-    cloneAndRename(prefix, level, mapping, op, renames, {});
+    cloneAndRename(frame.prefix, level, mapping, op, frame.renames, {});
     return success();
   }
 
@@ -621,8 +703,8 @@ LogicalResult Inliner::inlineInto(StringRef prefix, InliningLevel &level,
   auto childName = child.getModuleNameAttr();
 
   StringAttr sym = instance.getInnerNameAttr();
-  for (auto path : SmallVector<StringAttr>(
-           lookupPathsByInstance(parentName, sym)))
+  for (auto path :
+       SmallVector<StringAttr>(lookupPathsByInstance(parentName, sym)))
     if (auto *nla = lookupPath(path)) {
       if (flattenToo)
         nla->flattenModule(childName);
@@ -630,6 +712,8 @@ LogicalResult Inliner::inlineInto(StringRef prefix, InliningLevel &level,
         nla->collapseModule(childName);
     }
 
+  // The child's paths are re-rooted at the target; the instance, which
+  // stays in the child's body, gets a symbol from the target's namespace.
   PathRenames childRenames;
   for (auto path : SmallVector<StringAttr>(lookupPathsByRoot(childName))) {
     auto *nla = lookupPath(path);
@@ -639,104 +723,56 @@ LogicalResult Inliner::inlineInto(StringRef prefix, InliningLevel &level,
     if (!instance.getInnerNameAttr())
       instance.setInnerSymbolAttr(hw::InnerSymAttr::get(StringAttr::get(
           context, target.names.newName(instance.getName()))));
-    auto newSym = instance.getInnerNameAttr();
-    pathsByInstance[hw::InnerRefAttr::get(parentName, newSym)].push_back(
-        newPath);
+    pathsByInstance[hw::InnerRefAttr::get(parentName,
+                                          instance.getInnerNameAttr())]
+        .push_back(newPath);
     childRenames.try_emplace(path, newPath);
   }
 
-  sym = instance.getInnerNameAttr();
-  auto savedPaths = activePathSet;
-  setActiveHierPaths(parentName, sym);
-  instanceStack.push_back({parentName, sym});
-  copyChain.insert(child);
-
-  std::string childPrefix = (prefix + instance.getName() + "_").str();
-  LogicalResult result = success();
-  {
-    InliningLevel childLevel(target, child);
-    auto scope = debug::ScopeOp::create(target.builder, instance.getLoc(),
-                                        instance.getNameAttr(), childName,
-                                        level.debugScope);
-    debugScopeList.push_back(scope);
-    childLevel.debugScope = scope;
-    mapPortsToWires(childPrefix, childLevel, mapping, {});
-    mapResultsToWires(mapping, childLevel.portWires, instance);
-    if (flattenToo)
-      result = flattenInto(childPrefix, childLevel, mapping, {});
-    else
-      result = inliningWalk(
-          target.builder, child.getBodyBlock(), mapping, [&](Operation *op) {
-            return inlineInto(childPrefix, childLevel, mapping, op,
-                              childRenames);
-          });
-  }
-  if (failed(result))
-    return failure();
-  copyChain.erase(child);
-  instanceStack.pop_back();
-  activePathSet = std::move(savedPaths);
+  entered = enterInstance(target, &frame, instance, child, mapping);
+  entered->flatten = flattenToo;
+  entered->renames = std::move(childRenames);
+  mapPortsToWires(entered->prefix, *entered->level, mapping, {});
+  mapResultsToWires(mapping, entered->level->portWires, instance);
   return success();
 }
 
-LogicalResult Inliner::flattenInto(StringRef prefix, InliningLevel &level,
-                                   IRMapping &mapping, LocalPaths localPaths) {
-  auto &target = level.target;
-  auto parentName = level.childModule.getModuleNameAttr();
+LogicalResult Inliner::flattenInto(Frame &frame, IRMapping &mapping,
+                                   Operation *op,
+                                   std::unique_ptr<Frame> &entered) {
   static const PathRenames noRenames;
-  return inliningWalk(
-      target.builder, level.childModule.getBodyBlock(), mapping,
-      [&](Operation *op) -> LogicalResult {
-        auto instance = dyn_cast<InstanceOp>(op);
-        if (!instance) {
-          if (isa<FInstanceLike>(op))
-            markUnknownFInstanceLikeModulesLive(op);
-          cloneAndRename(prefix, level, mapping, op, noRenames, localPaths);
-          return success();
-        }
-        auto *targetOp =
-            symbolTable.lookup(instance.getModuleNameAttr().getAttr());
-        auto child = dyn_cast_or_null<FModuleOp>(targetOp);
-        if (!child) {
-          if (targetOp)
-            keptModules.insert(targetOp);
-          cloneAndRename(prefix, level, mapping, op, noRenames, localPaths);
-          return success();
-        }
+  auto &level = *frame.level;
+  auto instance = dyn_cast<InstanceOp>(op);
+  if (!instance) {
+    if (isa<FInstanceLike>(op))
+      markUnknownFInstanceLikeModulesLive(op);
+    cloneAndRename(frame.prefix, level, mapping, op, noRenames,
+                   frame.localPaths);
+    return success();
+  }
+  auto *targetOp = symbolTable.lookup(instance.getModuleNameAttr().getAttr());
+  auto child = dyn_cast_or_null<FModuleOp>(targetOp);
+  if (!child) {
+    if (targetOp)
+      keptModules.insert(targetOp);
+    cloneAndRename(frame.prefix, level, mapping, op, noRenames,
+                   frame.localPaths);
+    return success();
+  }
 
-        if (failed(checkNotRecursive(instance, child)) ||
-            failed(checkInstanceParents(instance)))
-          return failure();
-        auto childName = child.getModuleNameAttr();
-        for (auto path : lookupPathsByRoot(childName))
-          localPaths.insert(path);
+  if (failed(checkNotRecursive(instance, child)) ||
+      failed(checkInstanceParents(instance)))
+    return failure();
+  for (auto path : lookupPathsByRoot(child.getModuleNameAttr()))
+    frame.localPaths.insert(path);
 
-        StringAttr sym = instance.getInnerNameAttr();
-        auto savedPaths = activePathSet;
-        setActiveHierPaths(parentName, sym);
-        instanceStack.push_back({parentName, sym});
-        copyChain.insert(child);
-
-        std::string childPrefix = (prefix + instance.getName() + "_").str();
-        LogicalResult result = success();
-        {
-          InliningLevel childLevel(target, child);
-          auto scope = debug::ScopeOp::create(
-              target.builder, instance.getLoc(), instance.getNameAttr(),
-              childName, level.debugScope);
-          debugScopeList.push_back(scope);
-          childLevel.debugScope = scope;
-          mapPortsToWires(childPrefix, childLevel, mapping, localPaths);
-          mapResultsToWires(mapping, childLevel.portWires, instance);
-          result = flattenInto(childPrefix, childLevel, mapping, localPaths);
-        }
-        if (failed(result))
-          return failure();
-        copyChain.erase(child);
-        instanceStack.pop_back();
-        activePathSet = std::move(savedPaths);
-        return success();
-      });
+  entered = enterInstance(level.target, &frame, instance, child, mapping);
+  entered->flatten = true;
+  entered->localPaths = frame.localPaths;
+  mapPortsToWires(entered->prefix, *entered->level, mapping,
+                  entered->localPaths);
+  mapResultsToWires(mapping, entered->level->portWires, instance);
+  return success();
 }
 
 //===----------------------------------------------------------------------===//
@@ -781,7 +817,8 @@ LogicalResult Inliner::inlineInstances(TargetModuleContext &target) {
 
       PathRenames renames;
       if (!flattenToo)
-        for (auto path : SmallVector<StringAttr>(lookupPathsByRoot(childName))) {
+        for (auto path :
+             SmallVector<StringAttr>(lookupPathsByRoot(childName))) {
           auto *nla = lookupPath(path);
           if (!nla)
             continue;
@@ -796,44 +833,20 @@ LogicalResult Inliner::inlineInstances(TargetModuleContext &target) {
           renames.try_emplace(path, newPath);
         }
 
-      sym = instance.getInnerNameAttr();
-      auto savedPaths = activePathSet;
-      setActiveHierPaths(moduleName, sym);
-      instanceStack.push_back({moduleName, sym});
-      copyChain.insert(child);
-
       target.builder.setInsertionPoint(instance);
-      std::string prefix = (instance.getName() + "_").str();
       IRMapping mapping;
-      LogicalResult result = success();
-      {
-        InliningLevel level(target, child);
-        auto scope = debug::ScopeOp::create(target.builder, instance.getLoc(),
-                                            instance.getNameAttr(), childName,
-                                            Value());
-        debugScopeList.push_back(scope);
-        level.debugScope = scope;
-        mapPortsToWires(prefix, level, mapping, {});
-        for (unsigned i = 0, e = instance->getNumResults();
-             i != e && i < level.portWires.size(); ++i)
-          instance->getResult(i).replaceAllUsesWith(level.portWires[i]);
-        if (flattenToo)
-          result = flattenInto(prefix, level, mapping, {});
-        else
-          result = inliningWalk(target.builder, child.getBodyBlock(), mapping,
-                                [&](Operation *op) {
-                                  return inlineInto(prefix, level, mapping, op,
-                                                    renames);
-                                });
-        if (succeeded(result)) {
-          copyChain.erase(child);
-          instanceStack.pop_back();
-          activePathSet = std::move(savedPaths);
-          instance.erase();
-        }
-      }
-      if (failed(result))
+      FrameStack frames;
+      frames.push_back(enterInstance(target, nullptr, instance, child, mapping));
+      auto &frame = *frames.back();
+      frame.flatten = flattenToo;
+      frame.renames = std::move(renames);
+      mapPortsToWires(frame.prefix, *frame.level, mapping, {});
+      for (unsigned i = 0, e = instance->getNumResults();
+           i != e && i < frame.level->portWires.size(); ++i)
+        instance->getResult(i).replaceAllUsesWith(frame.level->portWires[i]);
+      if (failed(copyBodies(target, frames, mapping)))
         return WalkResult::interrupt();
+      instance.erase();
       return WalkResult::skip();
     });
     if (result.wasInterrupted())
@@ -873,40 +886,21 @@ LogicalResult Inliner::flattenInstances(TargetModuleContext &target) {
         if (auto *nla = lookupPath(path))
           nla->flattenModule(childName);
 
-      LocalPaths localPaths;
-      for (auto path : lookupPathsByRoot(childName))
-        localPaths.insert(path);
-
-      auto savedPaths = activePathSet;
-      setActiveHierPaths(moduleName, sym);
-      instanceStack.push_back({moduleName, sym});
-      copyChain.insert(child);
-
       target.builder.setInsertionPoint(instance);
-      std::string prefix = (instance.getName() + "_").str();
       IRMapping mapping;
-      LogicalResult result = success();
-      {
-        InliningLevel level(target, child);
-        auto scope = debug::ScopeOp::create(target.builder, instance.getLoc(),
-                                            instance.getNameAttr(), childName,
-                                            Value());
-        debugScopeList.push_back(scope);
-        level.debugScope = scope;
-        mapPortsToWires(prefix, level, mapping, localPaths);
-        for (unsigned i = 0, e = instance->getNumResults();
-             i != e && i < level.portWires.size(); ++i)
-          instance->getResult(i).replaceAllUsesWith(level.portWires[i]);
-        result = flattenInto(prefix, level, mapping, localPaths);
-        if (succeeded(result)) {
-          copyChain.erase(child);
-          instanceStack.pop_back();
-          activePathSet = std::move(savedPaths);
-          instance.erase();
-        }
-      }
-      if (failed(result))
+      FrameStack frames;
+      frames.push_back(enterInstance(target, nullptr, instance, child, mapping));
+      auto &frame = *frames.back();
+      frame.flatten = true;
+      for (auto path : lookupPathsByRoot(childName))
+        frame.localPaths.insert(path);
+      mapPortsToWires(frame.prefix, *frame.level, mapping, frame.localPaths);
+      for (unsigned i = 0, e = instance->getNumResults();
+           i != e && i < frame.level->portWires.size(); ++i)
+        instance->getResult(i).replaceAllUsesWith(frame.level->portWires[i]);
+      if (failed(copyBodies(target, frames, mapping)))
         return WalkResult::interrupt();
+      instance.erase();
       return WalkResult::skip();
     });
     if (result.wasInterrupted())
@@ -1080,3 +1074,4 @@ struct InlinerPass : norvex::firrtl::impl::InlinerBase<InlinerPass> {
   }
 };
 } // namespace
+
