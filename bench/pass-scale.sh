@@ -10,7 +10,9 @@
 # Environment: BUILD (build directory, default build), BASE (SCALE of factor
 # 1, default 0.1), FACTORS (default "1 2 3 4 5 6 7 8 9 10"), REPS (default 3),
 # SEED (default 1), GEN_FLAGS (options of gen-circuit.py, default none), OUT
-# (default bench/results/NAME.txt), TITLE (first line of the results file).
+# (default bench/results/NAME.txt), TITLE (first line of the results file),
+# OFF_ROAD (when set, a PASS that is not on the road is measured on the
+# generated circuit). A PASS written "top:NAME" runs on the builtin.module.
 #
 # For every factor it generates one circuit (bench/gen-circuit.py at SCALE
 # factor * BASE) and runs the road up to the last pass measured, so each
@@ -52,6 +54,9 @@ for p in "${passes[@]}"; do
   for ((i = 0; i < ${#ROAD[@]}; i++)); do
     [ "${ROAD[$i]}" = "$key" ] && k=$i && break
   done
+  # OFF_ROAD=1: a pass that is not on the road is measured on the generated
+  # circuit itself.
+  [ "$k" -ge 0 ] || [ -z "${OFF_ROAD:-}" ] || k=0
   [ "$k" -ge 0 ] || { echo "$p is not on the road" >&2; exit 2; }
   pos+=("$k")
   [ "$k" -gt "$last" ] && last=$k
@@ -59,7 +64,13 @@ done
 
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
-pipeline() { echo "builtin.module(firrtl.circuit($1))"; }
+# A PASS written "top:NAME" runs on the builtin.module, outside the circuit.
+pipeline() {
+  case "$1" in
+    top:*) echo "builtin.module(${1#top:})" ;;
+    *) echo "builtin.module(firrtl.circuit($1))" ;;
+  esac
+}
 
 echo "preparing inputs" >&2
 : > "$tmp/info"
