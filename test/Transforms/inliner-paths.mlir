@@ -119,3 +119,32 @@ firrtl.circuit "Flat" {
     %u = firrtl.wire "u" sym @u annotations [{class = "norvex.test", norvex.nonlocal = @other}] : !firrtl.UInt<1>
   }
 }
+
+// -----
+
+// Port annotations: one on a path through the copied instance is carried
+// into the port's wire and made local, the path following the port symbol's
+// new name (pa clashes in Ports and becomes pa_0); one on a path through
+// another instance stays out of this copy; a local one is always kept.
+
+// CHECK-LABEL: firrtl.circuit "Ports"
+// CHECK-NEXT:    hw.hierpath private @viaPort [@Ports::@pa_0]
+// CHECK-NEXT:    hw.hierpath private @elsewhere [@Other::@pa]
+// CHECK-NEXT:    firrtl.module @Ports() {
+// CHECK-NEXT:      %c_a = firrtl.wire "c_a" droppable sym @pa_0 annotations [{class = "norvex.test"}, {class = "norvex.local"}]
+// CHECK:         firrtl.module private @Other() {
+// CHECK-NEXT:      %c_a = firrtl.wire "c_a" droppable sym @pa annotations [{class = "norvex.test"}, {class = "norvex.local"}]
+firrtl.circuit "Ports" {
+  hw.hierpath private @viaPort [@Ports::@c, @Child::@pa]
+  hw.hierpath private @elsewhere [@Other::@c, @Child::@pa]
+  firrtl.module @Ports() {
+    %c.a = firrtl.instance "c" @Child(input a: !firrtl.UInt<1>) sym @c
+    %pa = firrtl.wire "pa" sym @pa : !firrtl.UInt<1>
+    firrtl.instance "o" @Other()
+  }
+  firrtl.module private @Other() {
+    %c.a = firrtl.instance "c" @Child(input a: !firrtl.UInt<1>) sym @c
+  }
+  firrtl.module private @Child(input %a: !firrtl.UInt<1> sym @pa annotations [{class = "norvex.test", norvex.nonlocal = @viaPort}, {class = "norvex.test", norvex.nonlocal = @elsewhere}, {class = "norvex.local"}]) attributes {annotations = [{class = "firrtl.passes.InlineAnnotation"}]} {
+  }
+}
