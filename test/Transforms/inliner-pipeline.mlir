@@ -2,10 +2,10 @@
 // passes of the road, the inliner and inner symbol removal; then the
 // generated circuit (gen-circuit.py --inliner-circuit) the same way. The
 // outputs verify and are the same with and without threads.
-// RUN: norvex-opt %S/Inputs/inliner-example.mlir --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-lower-types, any(firrtl-expand-whens), firrtl-inliner), firrtl-inner-symbol-dce)' -o %t.example
+// RUN: norvex-opt %S/Inputs/inliner-example.mlir.in --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-lower-types, any(firrtl-expand-whens), firrtl-inliner), firrtl-inner-symbol-dce)' -o %t.example
 // RUN: FileCheck %s < %t.example
 // RUN: norvex-opt %t.example -o /dev/null
-// RUN: norvex-opt %S/Inputs/inliner-example.mlir --mlir-disable-threading --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-lower-types, any(firrtl-expand-whens), firrtl-inliner), firrtl-inner-symbol-dce)' | cmp - %t.example
+// RUN: norvex-opt %S/Inputs/inliner-example.mlir.in --mlir-disable-threading --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-lower-types, any(firrtl-expand-whens), firrtl-inliner), firrtl-inner-symbol-dce)' | cmp - %t.example
 //
 // RUN: python3 %S/../../bench/gen-circuit.py 0.1 --inliner-circuit both > %t.gen.mlir
 // RUN: norvex-opt %t.gen.mlir --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-lower-types, any(firrtl-expand-whens), firrtl-inliner), firrtl-inner-symbol-dce)' -o %t.gen
