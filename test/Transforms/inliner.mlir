@@ -60,8 +60,8 @@ firrtl.circuit "Names" {
 // clashes and becomes x_0, and the references inside the copy follow it. A
 // reference to another module's symbol, and one to a symbol of the child that
 // the copy never meets, are left as they are. An instance inside a layer
-// block is copied into that layer block. An op without a "name" keeps its
-// attributes apart from its symbol.
+// block, of the child or of the module itself, is copied into that layer
+// block. An op without a "name" keeps its attributes apart from its symbol.
 
 // CHECK-LABEL: firrtl.circuit "Syms"
 // CHECK:       firrtl.module @Syms()
@@ -74,12 +74,21 @@ firrtl.circuit "Names" {
 // CHECK-NEXT:      firrtl.matchingconnect %c_g_a, %c_x
 // CHECK-NEXT:    }
 // CHECK-NEXT:    %c_w = firrtl.wire "c_w" {keep = 1 : i32} : !firrtl.UInt<1>
+// CHECK-NEXT:    firrtl.layerblock @L {
+// CHECK-NEXT:      %k_v = firrtl.wire "k_v"
+// CHECK-NEXT:    }
 // CHECK-NEXT:  }
 firrtl.circuit "Syms" {
   firrtl.layer @L bind {}
   firrtl.module @Syms() {
     %x = firrtl.wire "x" sym @x : !firrtl.UInt<1>
     %c.p = firrtl.instance "c" @Child(input p: !firrtl.UInt<1>)
+    firrtl.layerblock @L {
+      firrtl.instance "k" @Small()
+    }
+  }
+  firrtl.module private @Small() attributes {annotations = [{class = "firrtl.passes.InlineAnnotation"}]} {
+    %v = firrtl.wire "v" : !firrtl.UInt<1>
   }
   firrtl.module private @Child(input %p: !firrtl.UInt<1> sym @p) attributes {annotations = [{class = "firrtl.passes.InlineAnnotation"}]} {
     %x = firrtl.wire "x" sym @x {mine = #hw.innerref<@Child::@x>, port = #hw.innerref<@Child::@p>, theirs = #hw.innerref<@Syms::@x>, unmet = #hw.innerref<@Child::@nowhere>} : !firrtl.UInt<1>

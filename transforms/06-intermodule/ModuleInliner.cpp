@@ -971,7 +971,8 @@ LogicalResult Inliner::run() {
   // 4. Roots of liveness.
   for (auto &op : *circuit.getBodyBlock()) {
     if (isa<FModuleLike>(op)) {
-      if (!cast<SymbolOpInterface>(op).canDiscardOnUseEmpty())
+      auto symbol = dyn_cast<SymbolOpInterface>(op);
+      if (!symbol || !symbol.canDiscardOnUseEmpty())
         keptModules.insert(&op);
       continue;
     }
