@@ -178,7 +178,9 @@ private:
   /// of the hierarchy never turns into depth of the machine stack.
   struct Frame {
     std::unique_ptr<InliningLevel> level;
-    std::string prefix;
+    /// The name prefix of the level is the first `prefixLen` characters of
+    /// `prefixStack`; the enclosing level's is the first `parentPrefixLen`.
+    size_t prefixLen = 0, parentPrefixLen = 0;
     /// Inlining: old path name -> its copy re-rooted for this instance.
     PathRenames renames;
     /// Flattening: paths whose annotations become local in the copy.
@@ -190,6 +192,10 @@ private:
     DenseSet<StringAttr> savedPaths;
   };
   using FrameStack = SmallVector<std::unique_ptr<Frame>>;
+  /// The name prefix of a frame.
+  StringRef prefixOf(const Frame &frame) const {
+    return StringRef(prefixStack).take_front(frame.prefixLen);
+  }
 
   void identifyNLAsTargetingOnlyModules();
   void setActiveHierPaths(StringAttr moduleName, StringAttr instSym);
@@ -263,6 +269,10 @@ private:
   /// The module being processed and every module whose body is being copied
   /// on the current chain of instances.
   DenseSet<Operation *> copyChain;
+  /// The name prefix of the innermost frame being copied. Each frame's
+  /// prefix extends its parent's, so the chain shares one string instead of
+  /// holding a copy per level.
+  std::string prefixStack;
 };
 
 } // namespace
@@ -587,10 +597,11 @@ Inliner::enterInstance(TargetModuleContext &target, Frame *parent,
   instanceStack.push_back({holderName, sym});
   copyChain.insert(child);
 
-  frame->prefix =
-      ((parent ? StringRef(parent->prefix) : StringRef()) + instance.getName() +
-       "_")
-          .str();
+  frame->parentPrefixLen = parent ? parent->prefixLen : 0;
+  prefixStack.resize(frame->parentPrefixLen);
+  prefixStack += instance.getName();
+  prefixStack += '_';
+  frame->prefixLen = prefixStack.size();
   frame->level = std::make_unique<InliningLevel>(target, child);
   auto scope = debug::ScopeOp::create(
       target.builder, instance.getLoc(), instance.getNameAttr(),
@@ -605,6 +616,7 @@ void Inliner::leaveInstance(Frame &frame) {
   copyChain.erase(frame.level->childModule);
   instanceStack.pop_back();
   activePathSet = std::move(frame.savedPaths);
+  prefixStack.resize(frame.parentPrefixLen);
 }
 
 LogicalResult Inliner::copyBodies(TargetModuleContext &target,
@@ -679,7 +691,7 @@ LogicalResult Inliner::inlineInto(Frame &frame, IRMapping &mapping,
   if (!instance) {
     if (isa<FInstanceLike>(op))
       markUnknownFInstanceLikeModulesLive(op);
-    cloneAndRename(frame.prefix, level, mapping, op, frame.renames, {});
+    cloneAndRename(prefixOf(frame), level, mapping, op, frame.renames, {});
     return success();
   }
 
@@ -688,7 +700,7 @@ LogicalResult Inliner::inlineInto(Frame &frame, IRMapping &mapping,
   if (!child || !hasAnnotation(child, inlineAnnoClass)) {
     if (targetOp)
       keptModules.insert(targetOp);
-    cloneAndRename(frame.prefix, level, mapping, op, frame.renames, {});
+    cloneAndRename(prefixOf(frame), level, mapping, op, frame.renames, {});
     return success();
   }
 
@@ -732,7 +744,7 @@ LogicalResult Inliner::inlineInto(Frame &frame, IRMapping &mapping,
   entered = enterInstance(target, &frame, instance, child, mapping);
   entered->flatten = flattenToo;
   entered->renames = std::move(childRenames);
-  mapPortsToWires(entered->prefix, *entered->level, mapping, {});
+  mapPortsToWires(prefixOf(*entered), *entered->level, mapping, {});
   mapResultsToWires(mapping, entered->level->portWires, instance);
   return success();
 }
@@ -746,7 +758,7 @@ LogicalResult Inliner::flattenInto(Frame &frame, IRMapping &mapping,
   if (!instance) {
     if (isa<FInstanceLike>(op))
       markUnknownFInstanceLikeModulesLive(op);
-    cloneAndRename(frame.prefix, level, mapping, op, noRenames,
+    cloneAndRename(prefixOf(frame), level, mapping, op, noRenames,
                    frame.localPaths);
     return success();
   }
@@ -755,7 +767,7 @@ LogicalResult Inliner::flattenInto(Frame &frame, IRMapping &mapping,
   if (!child) {
     if (targetOp)
       keptModules.insert(targetOp);
-    cloneAndRename(frame.prefix, level, mapping, op, noRenames,
+    cloneAndRename(prefixOf(frame), level, mapping, op, noRenames,
                    frame.localPaths);
     return success();
   }
@@ -769,7 +781,7 @@ LogicalResult Inliner::flattenInto(Frame &frame, IRMapping &mapping,
   entered = enterInstance(level.target, &frame, instance, child, mapping);
   entered->flatten = true;
   entered->localPaths = frame.localPaths;
-  mapPortsToWires(entered->prefix, *entered->level, mapping,
+  mapPortsToWires(prefixOf(*entered), *entered->level, mapping,
                   entered->localPaths);
   mapResultsToWires(mapping, entered->level->portWires, instance);
   return success();
@@ -840,7 +852,7 @@ LogicalResult Inliner::inlineInstances(TargetModuleContext &target) {
       auto &frame = *frames.back();
       frame.flatten = flattenToo;
       frame.renames = std::move(renames);
-      mapPortsToWires(frame.prefix, *frame.level, mapping, {});
+      mapPortsToWires(prefixOf(frame), *frame.level, mapping, {});
       for (unsigned i = 0, e = instance->getNumResults();
            i != e && i < frame.level->portWires.size(); ++i)
         instance->getResult(i).replaceAllUsesWith(frame.level->portWires[i]);
@@ -894,7 +906,7 @@ LogicalResult Inliner::flattenInstances(TargetModuleContext &target) {
       frame.flatten = true;
       for (auto path : lookupPathsByRoot(childName))
         frame.localPaths.insert(path);
-      mapPortsToWires(frame.prefix, *frame.level, mapping, frame.localPaths);
+      mapPortsToWires(prefixOf(frame), *frame.level, mapping, frame.localPaths);
       for (unsigned i = 0, e = instance->getNumResults();
            i != e && i < frame.level->portWires.size(); ++i)
         instance->getResult(i).replaceAllUsesWith(frame.level->portWires[i]);
