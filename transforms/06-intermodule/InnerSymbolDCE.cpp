@@ -1,4 +1,5 @@
-//===- InnerSymbolDCE.cpp - remove inner symbols nothing refers to ---------===//
+//===- InnerSymbolDCE.cpp - remove inner symbols nothing refers to
+//---------===//
 //
 // Every inner reference under the top-level module is collected first (in
 // any attribute of any operation, nested arrays and dictionaries included,
@@ -9,13 +10,13 @@
 //
 //===----------------------------------------------------------------------===//
 
+#include "mlir/IR/BuiltinOps.h"
+#include "mlir/IR/Threading.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
 #include "norvex/Dialect/HW/HWAttributes.h"
 #include "norvex/Dialect/HW/InnerSymbolTable.h"
 #include "norvex/Transforms/PassCounters.h"
 #include "norvex/Transforms/Passes.h"
-#include "mlir/IR/BuiltinOps.h"
-#include "mlir/IR/Threading.h"
 #include "llvm/ADT/DenseSet.h"
 
 namespace norvex {

@@ -1,4 +1,5 @@
-//===- ModuleInliner.cpp - inline and flatten annotated modules ------------===//
+//===- ModuleInliner.cpp - inline and flatten annotated modules
+//------------===//
 //
 // Copies the body of every module annotated for inlining into each parent
 // that instantiates it, copies the whole hierarchy below a module annotated
@@ -20,6 +21,9 @@
 //===----------------------------------------------------------------------===//
 
 #include "MutableNLA.h"
+#include "mlir/IR/AttrTypeSubElements.h"
+#include "mlir/IR/IRMapping.h"
+#include "mlir/IR/Threading.h"
 #include "norvex/Dialect/Debug/DebugDialect.h"
 #include "norvex/Dialect/Debug/DebugOps.h"
 #include "norvex/Dialect/FIRRTL/AnnotationSet.h"
@@ -31,9 +35,6 @@
 #include "norvex/Dialect/HW/HWOps.h"
 #include "norvex/Dialect/HW/InnerSymbolNamespace.h"
 #include "norvex/Transforms/Passes.h"
-#include "mlir/IR/AttrTypeSubElements.h"
-#include "mlir/IR/IRMapping.h"
-#include "mlir/IR/Threading.h"
 #include "llvm/ADT/DenseSet.h"
 #include "llvm/ADT/MapVector.h"
 #include "llvm/ADT/PostOrderIterator.h"
@@ -98,7 +99,8 @@ uniqueInNamespace(hw::InnerSymAttr old,
   SmallVector<hw::InnerSymPropertiesAttr> props;
   bool changed = false;
   for (auto prop : old) {
-    auto newName = StringAttr::get(context, names.newName(prop.getName().getValue()));
+    auto newName =
+        StringAttr::get(context, names.newName(prop.getName().getValue()));
     if (newName != prop.getName()) {
       changed = true;
       props.push_back(hw::InnerSymPropertiesAttr::get(
@@ -126,14 +128,15 @@ void replaceInnerRefUsers(ArrayRef<Operation *> ops,
   if (ops.empty() || renames.empty())
     return;
   AttrTypeReplacer replacer;
-  replacer.addReplacement([&](hw::InnerRefAttr ref)
-                              -> std::optional<std::pair<Attribute, WalkResult>> {
-    auto it = renames.find(ref);
-    if (it == renames.end())
-      return {{ref, WalkResult::skip()}};
-    return {{hw::InnerRefAttr::get(targetModule, it->second),
-             WalkResult::skip()}};
-  });
+  replacer.addReplacement(
+      [&](hw::InnerRefAttr ref)
+          -> std::optional<std::pair<Attribute, WalkResult>> {
+        auto it = renames.find(ref);
+        if (it == renames.end())
+          return {{ref, WalkResult::skip()}};
+        return {{hw::InnerRefAttr::get(targetModule, it->second),
+                 WalkResult::skip()}};
+      });
   for (auto *op : ops)
     replacer.replaceElementsIn(op, /*replaceAttrs=*/true, /*replaceLocs=*/false,
                                /*replaceTypes=*/false);
@@ -369,8 +372,7 @@ LogicalResult Inliner::checkInstanceParents(InstanceOp instance) {
 /// A copy that meets an instance of a module whose body is already being
 /// copied on the current chain (or of the module being processed) would copy
 /// forever; the instantiation is reported instead.
-LogicalResult Inliner::checkNotRecursive(InstanceOp instance,
-                                         FModuleOp child) {
+LogicalResult Inliner::checkNotRecursive(InstanceOp instance, FModuleOp child) {
   if (!copyChain.contains(child))
     return success();
   instance.emitError("cannot inline or flatten recursive instantiation of "
@@ -423,8 +425,7 @@ void Inliner::mapPortsToWires(StringRef prefix, InliningLevel &level,
     SmallVector<Attribute> kept;
     for (auto anno : AnnotationSet::forPort(child, i)) {
       auto path = getNonLocalPath(anno);
-      if (path && activePathSet.contains(path) && newName != oldName &&
-          newName)
+      if (path && activePathSet.contains(path) && newName != oldName && newName)
         if (auto *nla = lookupPath(path))
           nla->recordRename(targetName, newName);
       if (filterCopiedAnnotation(anno, localPaths))
@@ -435,11 +436,10 @@ void Inliner::mapPortsToWires(StringRef prefix, InliningLevel &level,
     std::string name = portName && !portName.getValue().empty()
                            ? (prefix + portName.getValue()).str()
                            : prefix.str();
-    auto wire = WireOp::create(level.target.builder, child.getLoc(),
-                               child.getPortType(i), name,
-                               NameKindEnum::DroppableName,
-                               ArrayAttr::get(context, kept), newSym,
-                               /*forceable=*/false);
+    auto wire = WireOp::create(
+        level.target.builder, child.getLoc(), child.getPortType(i), name,
+        NameKindEnum::DroppableName, ArrayAttr::get(context, kept), newSym,
+        /*forceable=*/false);
     Value data = wire->getResult(0);
     level.portWires.push_back(data);
     if (body && i < body->getNumArguments())
@@ -449,8 +449,8 @@ void Inliner::mapPortsToWires(StringRef prefix, InliningLevel &level,
 
 void Inliner::mapResultsToWires(IRMapping &mapping, ArrayRef<Value> wires,
                                 InstanceOp instance) {
-  for (unsigned i = 0, e = instance->getNumResults(); i != e && i < wires.size();
-       ++i)
+  for (unsigned i = 0, e = instance->getNumResults();
+       i != e && i < wires.size(); ++i)
     mapping.map(instance->getResult(i), wires[i]);
 }
 
@@ -473,9 +473,8 @@ bool Inliner::rename(StringRef prefix, Operation *op, InliningLevel &level) {
   if (!symOp)
     return false;
   auto oldSym = symOp.getInnerSymAttr();
-  auto newSym =
-      uniqueInNamespace(oldSym, level.symRenames, level.target.names,
-                        level.childModule.getModuleNameAttr());
+  auto newSym = uniqueInNamespace(oldSym, level.symRenames, level.target.names,
+                                  level.childModule.getModuleNameAttr());
   if (!newSym)
     return false;
   auto newName = newSym.getSymName();
@@ -546,9 +545,8 @@ Operation *Inliner::cloneAndRename(StringRef prefix, InliningLevel &level,
           continue;
         auto pathOp = nla->getHierPathOp();
         auto namepath = pathOp.getNamepath();
-        auto first = namepath.empty()
-                         ? hw::InnerRefAttr()
-                         : dyn_cast<hw::InnerRefAttr>(namepath[0]);
+        auto first = namepath.empty() ? hw::InnerRefAttr()
+                                      : dyn_cast<hw::InnerRefAttr>(namepath[0]);
         if (!first || first.getModule() != sourceModuleName ||
             first.getName() != sym)
           continue;
@@ -572,7 +570,8 @@ Operation *Inliner::cloneAndRename(StringRef prefix, InliningLevel &level,
   }
 
   if (!newAnnos.empty() || !oldAnnos.empty())
-    AnnotationSet(ArrayAttr::get(context, newAnnos), context).applyToOperation(newOp);
+    AnnotationSet(ArrayAttr::get(context, newAnnos), context)
+        .applyToOperation(newOp);
   level.clonedOps.push_back(newOp);
   return newOp;
 }
@@ -605,8 +604,7 @@ Inliner::enterInstance(TargetModuleContext &target, Frame *parent,
   frame->level = std::make_unique<InliningLevel>(target, child);
   auto scope = debug::ScopeOp::create(
       target.builder, instance.getLoc(), instance.getNameAttr(),
-      child.getModuleNameAttr(),
-      parent ? parent->level->debugScope : Value());
+      child.getModuleNameAttr(), parent ? parent->level->debugScope : Value());
   debugScopeList.push_back(scope);
   frame->level->debugScope = scope;
   return frame;
@@ -733,8 +731,8 @@ LogicalResult Inliner::inlineInto(Frame &frame, IRMapping &mapping,
       continue;
     auto newPath = nla->reTop(targetName);
     if (!instance.getInnerNameAttr())
-      instance.setInnerSymbolAttr(hw::InnerSymAttr::get(StringAttr::get(
-          context, target.names.newName(instance.getName()))));
+      instance.setInnerSymbolAttr(hw::InnerSymAttr::get(
+          StringAttr::get(context, target.names.newName(instance.getName()))));
     pathsByInstance[hw::InnerRefAttr::get(parentName,
                                           instance.getInnerNameAttr())]
         .push_back(newPath);
@@ -795,72 +793,74 @@ LogicalResult Inliner::inlineInstances(TargetModuleContext &target) {
   auto moduleName = target.module.getModuleNameAttr();
   for (auto &topOp :
        llvm::make_early_inc_range(*target.module.getBodyBlock())) {
-    auto result = topOp.walk<WalkOrder::PreOrder>([&](Operation *op)
-                                                      -> WalkResult {
-      auto instance = dyn_cast<InstanceOp>(op);
-      if (!instance) {
-        if (isa<FInstanceLike>(op))
-          markUnknownFInstanceLikeModulesLive(op);
-        return WalkResult::advance();
-      }
-      auto *targetOp =
-          symbolTable.lookup(instance.getModuleNameAttr().getAttr());
-      auto child = dyn_cast_or_null<FModuleOp>(targetOp);
-      if (!child || !hasAnnotation(child, inlineAnnoClass)) {
-        if (targetOp)
-          keptModules.insert(targetOp);
-        return WalkResult::advance();
-      }
-      if (failed(checkNotRecursive(instance, child)) ||
-          failed(checkInstanceParents(instance)))
-        return WalkResult::interrupt();
-      bool flattenToo = hasAnnotation(child, flattenAnnoClass);
-      auto childName = child.getModuleNameAttr();
+    auto result =
+        topOp.walk<WalkOrder::PreOrder>([&](Operation *op) -> WalkResult {
+          auto instance = dyn_cast<InstanceOp>(op);
+          if (!instance) {
+            if (isa<FInstanceLike>(op))
+              markUnknownFInstanceLikeModulesLive(op);
+            return WalkResult::advance();
+          }
+          auto *targetOp =
+              symbolTable.lookup(instance.getModuleNameAttr().getAttr());
+          auto child = dyn_cast_or_null<FModuleOp>(targetOp);
+          if (!child || !hasAnnotation(child, inlineAnnoClass)) {
+            if (targetOp)
+              keptModules.insert(targetOp);
+            return WalkResult::advance();
+          }
+          if (failed(checkNotRecursive(instance, child)) ||
+              failed(checkInstanceParents(instance)))
+            return WalkResult::interrupt();
+          bool flattenToo = hasAnnotation(child, flattenAnnoClass);
+          auto childName = child.getModuleNameAttr();
 
-      StringAttr sym = instance.getInnerNameAttr();
-      for (auto path :
-           SmallVector<StringAttr>(lookupPathsByInstance(moduleName, sym)))
-        if (auto *nla = lookupPath(path)) {
-          if (flattenToo)
-            nla->flattenModule(childName);
-          else
-            nla->collapseModule(childName);
-        }
+          StringAttr sym = instance.getInnerNameAttr();
+          for (auto path :
+               SmallVector<StringAttr>(lookupPathsByInstance(moduleName, sym)))
+            if (auto *nla = lookupPath(path)) {
+              if (flattenToo)
+                nla->flattenModule(childName);
+              else
+                nla->collapseModule(childName);
+            }
 
-      PathRenames renames;
-      if (!flattenToo)
-        for (auto path :
-             SmallVector<StringAttr>(lookupPathsByRoot(childName))) {
-          auto *nla = lookupPath(path);
-          if (!nla)
-            continue;
-          auto newPath = nla->reTop(moduleName);
-          auto ref = getInnerRefTo(
-              instance.getOperation(),
-              [&](FModuleLike) -> hw::InnerSymbolNamespace & {
-                return target.names;
-              });
-          pathsByInstance[hw::InnerRefAttr::get(moduleName, ref.getName())]
-              .push_back(newPath);
-          renames.try_emplace(path, newPath);
-        }
+          PathRenames renames;
+          if (!flattenToo)
+            for (auto path :
+                 SmallVector<StringAttr>(lookupPathsByRoot(childName))) {
+              auto *nla = lookupPath(path);
+              if (!nla)
+                continue;
+              auto newPath = nla->reTop(moduleName);
+              auto ref =
+                  getInnerRefTo(instance.getOperation(),
+                                [&](FModuleLike) -> hw::InnerSymbolNamespace & {
+                                  return target.names;
+                                });
+              pathsByInstance[hw::InnerRefAttr::get(moduleName, ref.getName())]
+                  .push_back(newPath);
+              renames.try_emplace(path, newPath);
+            }
 
-      target.builder.setInsertionPoint(instance);
-      IRMapping mapping;
-      FrameStack frames;
-      frames.push_back(enterInstance(target, nullptr, instance, child, mapping));
-      auto &frame = *frames.back();
-      frame.flatten = flattenToo;
-      frame.renames = std::move(renames);
-      mapPortsToWires(prefixOf(frame), *frame.level, mapping, {});
-      for (unsigned i = 0, e = instance->getNumResults();
-           i != e && i < frame.level->portWires.size(); ++i)
-        instance->getResult(i).replaceAllUsesWith(frame.level->portWires[i]);
-      if (failed(copyBodies(target, frames, mapping)))
-        return WalkResult::interrupt();
-      instance.erase();
-      return WalkResult::skip();
-    });
+          target.builder.setInsertionPoint(instance);
+          IRMapping mapping;
+          FrameStack frames;
+          frames.push_back(
+              enterInstance(target, nullptr, instance, child, mapping));
+          auto &frame = *frames.back();
+          frame.flatten = flattenToo;
+          frame.renames = std::move(renames);
+          mapPortsToWires(prefixOf(frame), *frame.level, mapping, {});
+          for (unsigned i = 0, e = instance->getNumResults();
+               i != e && i < frame.level->portWires.size(); ++i)
+            instance->getResult(i).replaceAllUsesWith(
+                frame.level->portWires[i]);
+          if (failed(copyBodies(target, frames, mapping)))
+            return WalkResult::interrupt();
+          instance.erase();
+          return WalkResult::skip();
+        });
     if (result.wasInterrupted())
       return failure();
   }
@@ -901,7 +901,8 @@ LogicalResult Inliner::flattenInstances(TargetModuleContext &target) {
       target.builder.setInsertionPoint(instance);
       IRMapping mapping;
       FrameStack frames;
-      frames.push_back(enterInstance(target, nullptr, instance, child, mapping));
+      frames.push_back(
+          enterInstance(target, nullptr, instance, child, mapping));
       auto &frame = *frames.back();
       frame.flatten = true;
       for (auto path : lookupPathsByRoot(childName))
@@ -1003,8 +1004,8 @@ LogicalResult Inliner::run() {
   llvm::SmallPtrSet<igraph::InstanceGraphNode *, 16> visited;
   for (auto *root : instanceGraph)
     for (auto *node : llvm::inverse_post_order_ext(root, visited))
-      if (auto module = dyn_cast_or_null<FModuleOp>(
-              node->getModule().getOperation()))
+      if (auto module =
+              dyn_cast_or_null<FModuleOp>(node->getModule().getOperation()))
         worklist.push_back(module);
 
   // 6. Process the modules that are still needed.
@@ -1087,4 +1088,3 @@ struct InlinerPass : norvex::firrtl::impl::InlinerBase<InlinerPass> {
   }
 };
 } // namespace
-
