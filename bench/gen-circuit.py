@@ -36,6 +36,29 @@ a node or a wire now and then), whose end every output port of the module
 reads. The chains grow with SCALE while the ports per module stay as they
 are. Without it the text is as before, byte for byte.
 
+With --type-constructs the circuit also carries what the passes that
+reshape types around type lowering work on: a third of the modules other
+than the top have an output open bundle "ob" (a hardware field and a probe),
+a const input "kin" and a vector-of-bundle input "vb" with flipped fields;
+every seventh module has the scalarized port convention; bodies hold enum
+wires read through matches, non-passive bundle wires joined by a bulk
+connect, vector-of-bundle wires initialised from aggregate constants and
+read through a dynamic index, const constants read through a const cast,
+and vectors of ors; its memories are all firrtl.mem (no CHIRRTL). Without
+it the text is as before, byte for byte.
+
+With --dedup the circuit is a different one, for deduplication: modules in
+a few dozen structural classes, SCALE * 100 copies of each (at least 4),
+three levels below the top (leaves, their parents, and theirs), every copy
+with its own module names, port, wire and instance names and bundle field
+names; DocString annotations on some wires, nodes and ports, dont-touches
+on others; one NoDedup copy in two leaf classes, a dedup group splitting one
+middle class, public copies (one class with one, one with two), and two
+classes of property classes with one object each in the top. With --checks
+it ends in FileCheck lines counting the modules and classes that survive
+deduplication and its hierarchical paths. Without --dedup the text is as
+before, byte for byte.
+
 Every width follows from the known widths of the top module's inputs, the
 constants and the memories: each value's width stays bounded (values whose
 width could grow past CAP bits are cut back with pad + bits), and every
@@ -103,7 +126,9 @@ class Port:
 
 # Shapes: ("U", width) / ("S", width) ground; ("clock",); ("reset",) for
 # UInt<1>; ("abstract",) for Reset; ("async",) for AsyncReset;
-# ("bundle", [(field, flip, shape)]); ("vec", n, shape).
+# ("bundle", [(field, flip, shape)]); ("vec", n, shape); ("const", width)
+# for a const UInt; ("open", width) for an open bundle of a UInt field x and
+# a probe p of it (--type-constructs).
 def shape_text(shape):
     tag = shape[0]
     if tag in ("U", "S"):
@@ -122,6 +147,10 @@ def shape_text(shape):
         return f"Bundle<{fields}>"
     if tag == "vec":
         return f"Vec<{shape[1]}, {shape_text(shape[2])}>"
+    if tag == "const":
+        return f"const.UInt<{shape[1]}>"
+    if tag == "open":
+        return f"OpenBundle<x: UInt<{shape[1]}>, p: Probe<UInt<{shape[1]}>>>"
     raise ValueError(shape)
 
 
@@ -321,6 +350,11 @@ class ModuleGen:
             (2, self.stmt_when),
             (3 if self.opts.resets else 0, self.stmt_reset_reg),
             (1 if self.opts.resets else 0, self.stmt_reset_bundle_reg),
+            (1 if self.opts.type_constructs else 0, self.stmt_match),
+            (1 if self.opts.type_constructs else 0, self.stmt_nonpassive_wires),
+            (1 if self.opts.type_constructs else 0, self.stmt_vb_wire),
+            (1 if self.opts.type_constructs else 0, self.stmt_const),
+            (1 if self.opts.type_constructs else 0, self.stmt_or_vector),
         ]
         return [(w, f) for w, f in table if w > 0]
 
@@ -546,6 +580,117 @@ class ModuleGen:
         self.mod.targets.append(name)
         self.add(Val(w, kind, None, ub, up))
 
+    # -- type constructs (--type-constructs) ------------------------------
+    def stmt_match(self):
+        """An enum wire of two variants, one chosen under a condition, read
+        through a match into a UInt<8> wire."""
+        ety = "!firrtl.Enum<A: UInt<8>, B: UInt<4>>"
+        e = self.fresh()
+        self.emit(f'{e} = firrtl.wire "{self.fresh_name("e")}" : {ety}')
+        a = self.fit(self.value("U"), 8)
+        ca = self.fresh()
+        self.emit(f"{ca} = firrtl.enumcreate {a.name}, 0 : ({a.ty}) -> {ety}")
+        self.emit(f"firrtl.connect {e}, {ca} : {ety}, {ety}")
+        c = self.condition()
+        b = self.fit(self.value("U"), 4)
+        self.emit(f"firrtl.when {c.name} : {c.ty} {{")
+        cb = self.fresh()
+        self.emit(f"  {cb} = firrtl.enumcreate {b.name}, 1 : ({b.ty}) -> {ety}")
+        self.emit(f"  firrtl.connect {e}, {cb} : {ety}, {ety}")
+        self.emit("}", ops=0)
+        w = self.fresh()
+        self.emit(f'{w} = firrtl.wire "{self.fresh_name("mw")}" : !firrtl.UInt<8>')
+        self.connect(w, "!firrtl.UInt<8>", self.fit(self.value("U"), 8))
+        pa, pb, x = self.fresh(), self.fresh(), self.fresh()
+        self.emit(f"firrtl.match {e} : {ety} {{")
+        self.emit(f"  case A({pa}) {{", ops=0)
+        self.emit(f"    firrtl.connect {w}, {pa} : !firrtl.UInt<8>, !firrtl.UInt<8>")
+        self.emit("  }", ops=0)
+        self.emit(f"  case B({pb}) {{", ops=0)
+        self.emit(f"    {x} = firrtl.pad {pb}, 8 : (!firrtl.UInt<4>) -> !firrtl.UInt<8>")
+        self.emit(f"    firrtl.connect {w}, {x} : !firrtl.UInt<8>, !firrtl.UInt<8>")
+        self.emit("  }", ops=0)
+        self.emit("}", ops=0)
+        self.add(Val(w, "U", 8, 8))
+
+    def stmt_nonpassive_wires(self):
+        """Two wires of a bundle with a flipped field: the first drives the
+        second's field a and the second the first's field b through one bulk
+        connect."""
+        ty = "!firrtl.Bundle<a: UInt<8>, flip b: UInt<8>>"
+        u8 = "!firrtl.UInt<8>"
+        w1, w2 = self.fresh(), self.fresh()
+        self.emit(f'{w1} = firrtl.wire "{self.fresh_name("np")}" : {ty}')
+        self.emit(f'{w2} = firrtl.wire "{self.fresh_name("np")}" : {ty}')
+        a1, b2 = self.fresh(), self.fresh()
+        self.emit(f"{a1} = firrtl.subfield {w1}[a] : ({ty}) -> {u8}")
+        self.connect(a1, u8, self.fit(self.value("U"), 8))
+        self.emit(f"{b2} = firrtl.subfield {w2}[b] : ({ty}) -> {u8}")
+        self.connect(b2, u8, self.fit(self.value("U"), 8))
+        self.emit(f"firrtl.connect {w2}, {w1} : {ty}, {ty}")
+        a2, b1 = self.fresh(), self.fresh()
+        self.emit(f"{a2} = firrtl.subfield {w2}[a] : ({ty}) -> {u8}")
+        self.emit(f"{b1} = firrtl.subfield {w1}[b] : ({ty}) -> {u8}")
+        self.add(Val(a2, "U", 8, 8))
+        self.add(Val(b1, "U", 8, 8))
+
+    def stmt_vb_wire(self):
+        """A vector-of-bundle wire initialised from an aggregate constant,
+        one element overridden under a condition, read through a dynamic
+        index."""
+        ety = "Bundle<a: UInt<8>, b: UInt<4>>"
+        ty = f"!firrtl.Vec<2, {ety}>"
+        w = self.fresh()
+        self.emit(f'{w} = firrtl.wire "{self.fresh_name("vb")}" : {ty}')
+        k = self.fresh()
+        vals = [[self.rng.randrange(256), self.rng.randrange(16)] for _ in range(2)]
+        self.emit(f"{k} = firrtl.aggregateconstant {vals} : {ty}")
+        self.emit(f"firrtl.connect {w}, {k} : {ty}, {ty}")
+        i = self.rng.randrange(2)
+        c = self.condition()
+        a = self.fit(self.value("U"), 8)
+        self.emit(f"firrtl.when {c.name} : {c.ty} {{")
+        e, f = self.fresh(), self.fresh()
+        self.emit(f"  {e} = firrtl.subindex {w}[{i}] : ({ty}) -> !firrtl.{ety}")
+        self.emit(f"  {f} = firrtl.subfield {e}[a] : (!firrtl.{ety}) -> !firrtl.UInt<8>")
+        self.emit(f"  firrtl.connect {f}, {a.name} : !firrtl.UInt<8>, {a.ty}")
+        self.emit("}", ops=0)
+        idx = self.fit(self.value("U"), 1)
+        r, ra, rb = self.fresh(), self.fresh(), self.fresh()
+        self.emit(f"{r} = firrtl.subaccess {w}[{idx.name}] : ({ty}, {idx.ty}) -> !firrtl.{ety}")
+        self.emit(f"{ra} = firrtl.subfield {r}[a] : (!firrtl.{ety}) -> !firrtl.UInt<8>")
+        self.emit(f"{rb} = firrtl.subfield {r}[b] : (!firrtl.{ety}) -> !firrtl.UInt<4>")
+        self.add(Val(ra, "U", 8, 8))
+        self.add(Val(rb, "U", 4, 4))
+
+    def stmt_const(self):
+        """A const constant read through a const cast."""
+        width = self.rng.randrange(2, 9)
+        k, v = self.fresh(), self.fresh()
+        self.emit(f"{k} = firrtl.constant {self.rng.randrange(1 << width)} : "
+                  f"!firrtl.const.UInt<{width}>")
+        self.emit(f"{v} = firrtl.constcast {k} : (!firrtl.const.UInt<{width}>) -> "
+                  f"!firrtl.UInt<{width}>")
+        self.add(Val(v, "U", width, width))
+
+    def stmt_or_vector(self):
+        """A vector built from ors of UInt<8> values, elementwise, kept in a
+        node and read by element."""
+        n = self.rng.randrange(2, 5)
+        ors = []
+        for _ in range(n):
+            a = self.fit(self.value("U"), 8)
+            b = self.fit(self.value("U"), 8)
+            ors.append(self.prim("or", [a, b], "U", 8, 8))
+        ty = f"!firrtl.Vec<{n}, UInt<8>>"
+        v, node = self.fresh(), self.fresh()
+        self.emit(f"{v} = firrtl.vectorcreate {', '.join(o.name for o in ors)} : "
+                  f"({', '.join(o.ty for o in ors)}) -> {ty}")
+        self.emit(f'{node} = firrtl.node "{self.fresh_name("ov")}" {v} : {ty}')
+        e = self.fresh()
+        self.emit(f"{e} = firrtl.subindex {node}[{self.rng.randrange(n)}] : ({ty}) -> !firrtl.UInt<8>")
+        self.add(Val(e, "U", 8, 8))
+
     def stmt_instance(self, iname, child):
         results = []
         sig = []
@@ -630,6 +775,14 @@ class ModuleGen:
                 return []
             return [Val(v, tag, shape[1], CAP, True)]
         ty = "!firrtl." + shape_text(shape)
+        if tag == "const":
+            # Only an instance input: a const port is driven by a constant.
+            k = self.fresh()
+            self.emit(f"{k} = firrtl.constant {self.rng.randrange(1 << shape[1])} : {ty}")
+            self.emit(f"firrtl.connect {v}, {k} : {ty}, {ty}")
+            return []
+        if tag == "open":
+            return self.open_use(v, shape[1], sink)
         found = []
         if tag == "bundle":
             for field, flip, fshape in shape[1]:
@@ -642,6 +795,24 @@ class ModuleGen:
                 self.emit(f"{e} = firrtl.subindex {v}[{i}] : ({ty}) -> !firrtl.{shape_text(shape[2])}")
                 found.extend(self.port_use(e, shape[2], sink, cut))
         return found
+
+    def open_use(self, v, width, sink):
+        """Drives (a module output) or reads (an instance output) an open
+        bundle port: its field x and its probe p of a value."""
+        ty = "!firrtl." + shape_text(("open", width))
+        u, p = f"!firrtl.UInt<{width}>", f"!firrtl.Probe<UInt<{width}>>"
+        x, probe = self.fresh(), self.fresh()
+        self.emit(f"{x} = firrtl.open.subfield {v}[x] : ({ty}) -> {u}")
+        self.emit(f"{probe} = firrtl.open.subfield {v}[p] : ({ty}) -> {p}")
+        if sink:
+            self.connect(x, u, self.fit(self.value("U"), width))
+            src, s = self.fit(self.value("U"), width), self.fresh()
+            self.emit(f"{s} = firrtl.ref.send {src.name} : ({u}) -> {p}")
+            self.emit(f"firrtl.ref.define {probe}, {s} : {p}")
+            return []
+        r = self.fresh()
+        self.emit(f"{r} = firrtl.ref.resolve {probe} : ({p}) -> {u}")
+        return [Val(x, "U", width, width), Val(r, "U", width, width)]
 
     def stmt_chirrtl_mem(self):
         name = self.fresh_name("cm")
@@ -733,6 +904,8 @@ class ModuleGen:
             else:
                 outputs.append(p)
         public = "" if mod.index == 0 else "private "
+        if self.opts.type_constructs and mod.index % 7 == 3:
+            public += "scalarized "
         header = f"  firrtl.module {public}@{mod.name}({', '.join(args)}) {{"
         for name, _ in mod.sinks:
             self.sink_wire(name)
@@ -786,6 +959,10 @@ class ModuleGen:
                 return []
             return [Val(v, tag, shape[1], CAP if shape[1] is None else shape[1])]
         ty = "!firrtl." + shape_text(shape)
+        if tag == "const":
+            c = self.fresh()
+            self.emit(f"{c} = firrtl.constcast {v} : ({ty}) -> !firrtl.UInt<{shape[1]}>")
+            return [Val(c, "U", shape[1], shape[1])]
         found = []
         if tag == "bundle":
             for field, flip, fshape in shape[1]:
@@ -841,8 +1018,13 @@ class CircuitGen:
             m.ports.append(Port("output", "sout", ("S", None)))
             if rng.random() < 0.3:
                 m.ports.append(Port("output", "vout", ("vec", 2, ("S", None))))
+            if o.type_constructs and not top and rng.random() < 0.35:
+                m.ports.append(Port("input", "kin", ("const", 8)))
+                m.ports.append(Port("input", "vb", ("vec", 2, ("bundle", [
+                    ("x", False, ("U", None)), ("y", True, ("U", None))]))))
+                m.ports.append(Port("output", "ob", ("open", 8)))
             m.targets.extend(p.name for p in m.ports
-                             if p.name not in ("clock", "reset", "ar", "sr", "frst"))
+                             if p.name not in ("clock", "reset", "ar", "sr", "frst", "ob"))
         # The DAG: every module but the top has a first parent among the
         # modules just before it; further instances come from anywhere above.
         # Wiring ends lie in modules on a unique instance path: the first
@@ -897,7 +1079,10 @@ class CircuitGen:
             count = max(2, round(o.memories * o.scale))
             for k in range(count):
                 m = rng.randrange(1, n)
-                self.mem_plan.setdefault(m, []).append("chirrtl" if k % 2 == 0 else "firrtl")
+                # Vector-of-bundle conversion takes no CHIRRTL: with
+                # --type-constructs every memory is a firrtl.mem.
+                chirrtl = k % 2 == 0 and not o.type_constructs
+                self.mem_plan.setdefault(m, []).append("chirrtl" if chirrtl else "firrtl")
 
     def annotate(self, total_ops):
         o = self.opts
@@ -970,6 +1155,8 @@ class CircuitGen:
             flags += f" --chains {o.chains}"
         if o.registered_wiring:
             flags += " --registered-wiring"
+        if o.type_constructs:
+            flags += " --type-constructs"
         out.write(f"// gen-circuit.py {o.scale:g} --seed {o.seed}{flags}: {len(self.mods)} modules, "
                   f"{total} ops, {len(annos)} annotations\n")
         if annos:
@@ -1142,6 +1329,226 @@ def inliner_circuit(scale, mode, out):
     out.write("\n".join(lines))
     out.write("\n}\n")
     return mods[0], ops[0]
+def dedup_circuit(opts, out):
+    """The circuit of --dedup (see the module documentation). Returns the
+    counts of operations, modules and annotations."""
+    n = max(4, int(round(opts.scale * 100)))
+    leaf_classes, mid_classes, top_classes = 16, 8, 4
+    lines, annos, ops = [], [], 0
+    # Bottom-up records for the expected outcome: name, structural class,
+    # children, public, NoDedup, group, annotated (made non-local).
+    mods = []
+
+    # Source locations as a front end writes them: the copies of a class
+    # share the lines of their statements, wires and nodes differ in the
+    # column by copy, so merged locations fuse but stay bounded.
+    def floc(line, col=1):
+        return f' loc("Gen.fir":{line}:{col})'
+
+    def locate(start, base, c):
+        for i in range(start + 1, len(lines) - 1):
+            named = "firrtl.wire" in lines[i] or "firrtl.node" in lines[i]
+            lines[i] += floc(base + i - start, c % 12 + 1 if named else 1)
+        lines[-1] += floc(base)
+
+    def leaf(k, c):
+        nonlocal ops
+        name = f"Leaf_{k}_{c}"
+        pin, pout, pio = f"in{c % 4}", f"out{c % 4}", f"io{c % 4}"
+        fa, fb = f"a{c % 3}", f"b{c % 3}"
+        bundle = f"!firrtl.Bundle<{fa}: UInt<4>, flip {fb}: UInt<4>>"
+        public = (k == 3 and c == n - 1) or (k == 5 and c >= n - 2)
+        nodedup = k % 8 == 0 and c == 0
+        vis = "" if public else "private "
+        start, base = len(lines), 1000 + 100 * k
+        lines.append(f"  firrtl.module {vis}@{name}(input %{pin}: !firrtl.UInt<8>{floc(base, 10)}, "
+                     f"output %{pout}: !firrtl.UInt<8>{floc(base, 20)}, "
+                     f"input %{pio}: {bundle}{floc(base, 30)}) {{")
+        lines.append(f"    %c = firrtl.constant {k + 1} : !firrtl.UInt<8>")
+        lines.append(f"    %s = firrtl.add %{pin}, %c : (!firrtl.UInt<8>, !firrtl.UInt<8>) -> !firrtl.UInt<9>")
+        lines.append(f'    %w = firrtl.wire "w{c}" : !firrtl.UInt<9>')
+        lines.append("    firrtl.connect %w, %s : !firrtl.UInt<9>, !firrtl.UInt<9>")
+        lines.append("    %t = firrtl.bits %w, 7, 0 : (!firrtl.UInt<9>) -> !firrtl.UInt<8>")
+        lines.append(f"    firrtl.connect %{pout}, %t : !firrtl.UInt<8>, !firrtl.UInt<8>")
+        lines.append(f"    %fa = firrtl.subfield %{pio}[{fa}] : ({bundle}) -> !firrtl.UInt<4>")
+        lines.append(f"    %fb = firrtl.subfield %{pio}[{fb}] : ({bundle}) -> !firrtl.UInt<4>")
+        lines.append("    firrtl.connect %fb, %fa : !firrtl.UInt<4>, !firrtl.UInt<4>")
+        lines.append("  }")
+        locate(start, base, c)
+        ops += 9
+        annotated = False
+        if c % 3 == 0:
+            annos.append(f'{{class = "firrtl.DocStringAnnotation", target = "~Top|{name}>w{c}", '
+                         f'description = "wire {k} {c}"}}')
+            annotated = True
+        if c % 5 == 1:
+            annos.append(f'{{class = "firrtl.DocStringAnnotation", target = "~Top|{name}>{pin}", '
+                         f'description = "port {k} {c}"}}')
+            annotated = True
+        if c % 7 == 2:
+            annos.append(f'{{class = "firrtl.transforms.DontTouchAnnotation", '
+                         f'target = "~Top|{name}>w{c}"}}')
+        if nodedup:
+            annos.append(f'{{class = "firrtl.transforms.NoDedupAnnotation", target = "~Top|{name}"}}')
+        mods.append((name, ("leaf", k), [], public, nodedup, None, annotated))
+        return name, (pin, pout, pio, bundle, fa, fb)
+
+    def mid(j, c, kids):
+        nonlocal ops
+        name = f"Mid_{j}_{c}"
+        x, y = f"x{c % 2}", f"y{c % 2}"
+        group = "odd" if j == 1 and c % 2 == 1 else None
+        start, base = len(lines), 3000 + 100 * j
+        lines.append(f"  firrtl.module private @{name}(input %{x}: !firrtl.UInt<8>{floc(base, 10)}, "
+                     f"output %{y}: !firrtl.UInt<8>{floc(base, 20)}) {{")
+        lines.append(f"    %x4 = firrtl.bits %{x}, 3, 0 : (!firrtl.UInt<8>) -> !firrtl.UInt<4>")
+        outs = []
+        for tag, (kname, (pin, pout, pio, bundle, fa, fb)) in zip("ab", kids):
+            i = f"l{c}{tag}"
+            lines.append(f'    %{i}.{pin}, %{i}.{pout}, %{i}.{pio} = firrtl.instance "{i}" @{kname}('
+                         f"input {pin}: !firrtl.UInt<8>, output {pout}: !firrtl.UInt<8>, "
+                         f"input {pio}: {bundle})")
+            lines.append(f"    firrtl.connect %{i}.{pin}, %{x} : !firrtl.UInt<8>, !firrtl.UInt<8>")
+            lines.append(f"    %{i}_a = firrtl.subfield %{i}.{pio}[{fa}] : ({bundle}) -> !firrtl.UInt<4>")
+            lines.append(f"    firrtl.connect %{i}_a, %x4 : !firrtl.UInt<4>, !firrtl.UInt<4>")
+            lines.append(f"    %{i}_b = firrtl.subfield %{i}.{pio}[{fb}] : ({bundle}) -> !firrtl.UInt<4>")
+            lines.append(f'    %{i}_n = firrtl.node "n{tag}{c}" %{i}_b : !firrtl.UInt<4>')
+            outs.append(f"%{i}.{pout}")
+            ops += 6
+        lines.append(f"    %s = firrtl.xor {outs[0]}, {outs[1]} : (!firrtl.UInt<8>, !firrtl.UInt<8>) -> !firrtl.UInt<8>")
+        lines.append(f"    firrtl.connect %{y}, %s : !firrtl.UInt<8>, !firrtl.UInt<8>")
+        lines.append("  }")
+        locate(start, base, c)
+        ops += 4
+        annotated = c % 4 == 1
+        if annotated:
+            annos.append(f'{{class = "firrtl.DocStringAnnotation", target = "~Top|{name}>na{c}", '
+                         f'description = "node {j} {c}"}}')
+        if group:
+            annos.append(f'{{class = "firrtl.transforms.DedupGroupAnnotation", '
+                         f'target = "~Top|{name}", group = "{group}"}}')
+        mods.append((name, ("mid", j), [k[0] for k in kids], False, False, group, annotated))
+        return name, (x, y)
+
+    def upper(i, c, kids):
+        nonlocal ops
+        name = f"Upper_{i}_{c}"
+        start, base = len(lines), 4000 + 100 * i
+        lines.append(f"  firrtl.module private @{name}(input %x: !firrtl.UInt<8>{floc(base, 10)}, "
+                     f"output %y: !firrtl.UInt<8>{floc(base, 20)}) {{")
+        outs = []
+        for tag, (kname, (x, y)) in zip("ab", kids):
+            inst = f"m{c}{tag}"
+            lines.append(f'    %{inst}.{x}, %{inst}.{y} = firrtl.instance "{inst}" @{kname}('
+                         f"input {x}: !firrtl.UInt<8>, output {y}: !firrtl.UInt<8>)")
+            lines.append(f"    firrtl.connect %{inst}.{x}, %x : !firrtl.UInt<8>, !firrtl.UInt<8>")
+            outs.append(f"%{inst}.{y}")
+            ops += 2
+        lines.append(f"    %s = firrtl.and {outs[0]}, {outs[1]} : (!firrtl.UInt<8>, !firrtl.UInt<8>) -> !firrtl.UInt<8>")
+        lines.append("    firrtl.connect %y, %s : !firrtl.UInt<8>, !firrtl.UInt<8>")
+        lines.append("  }")
+        locate(start, base, c)
+        ops += 3
+        mods.append((name, ("upper", i), [k[0] for k in kids], False, False, None, False))
+        return name
+
+    def klass(k, c):
+        nonlocal ops
+        name = f"Cls_{k}_{c}"
+        start, base = len(lines), 5000 + 100 * k
+        lines.append(f"  firrtl.class private @{name}(input %a: !firrtl.String{floc(base, 10)}, "
+                     f"output %b: !firrtl.String{floc(base, 20)}) {{")
+        if k == 0:
+            lines.append("    firrtl.prop.assign %b, %a : !firrtl.String")
+            ops += 2
+        else:
+            lines.append(f'    %s = firrtl.string "k{k}"')
+            lines.append("    firrtl.prop.assign %b, %s : !firrtl.String")
+            ops += 3
+        lines.append("  }")
+        locate(start, base, c)
+        mods.append((name, ("class", k), [], False, False, None, False))
+        return name
+
+    uppers = []
+    for c in range(n):
+        leaves = [leaf(k, c) for k in range(leaf_classes)]
+        mids = [mid(j, c, leaves[2 * j:2 * j + 2]) for j in range(mid_classes)]
+        uppers += [upper(i, c, mids[2 * i:2 * i + 2]) for i in range(top_classes)]
+    classes = [klass(k, c) for c in range(n) for k in range(2)]
+
+    lines.append("  firrtl.module @Top(input %in: !firrtl.UInt<8>, output %out: !firrtl.UInt<8>) {")
+    acc = None
+    for u, uname in enumerate(uppers):
+        lines.append(f'    %u{u}.x, %u{u}.y = firrtl.instance "u{u}" @{uname}(input x: !firrtl.UInt<8>, '
+                     f"output y: !firrtl.UInt<8>)")
+        lines.append(f"    firrtl.connect %u{u}.x, %in : !firrtl.UInt<8>, !firrtl.UInt<8>")
+        ops += 2
+        if acc is None:
+            acc = f"%u{u}.y"
+        else:
+            lines.append(f"    %acc{u} = firrtl.or {acc}, %u{u}.y : (!firrtl.UInt<8>, !firrtl.UInt<8>) -> !firrtl.UInt<8>")
+            acc = f"%acc{u}"
+            ops += 1
+    lines.append(f"    firrtl.connect %out, {acc} : !firrtl.UInt<8>, !firrtl.UInt<8>")
+    ty = "!firrtl.Class<@{}(input a: String, output b: String)>"
+    lines.append('    %str = firrtl.string "top"')
+    ops += 2
+    for cname in classes:
+        o = "o_" + cname
+        lines.append(f'    %{o} = firrtl.object "{o}" : {ty.format(cname)}')
+        lines.append(f"    %{o}_a = firrtl.object.subfield %{o}[0] : ({ty.format(cname)}) -> !firrtl.String")
+        lines.append(f"    firrtl.prop.assign %{o}_a, %str : !firrtl.String")
+        ops += 3
+    lines.append("  }")
+    ops += 2  # the top and the circuit
+    mods.append(("Top", ("top", 0), list(uppers), True, False, None, False))
+
+    out.write(f"// gen-circuit.py {opts.scale:g} --dedup: {len(mods)} modules, {ops} ops, "
+              f"{len(annos)} annotations\n")
+    out.write('firrtl.circuit "Top" attributes {rawAnnotations = [\n    ')
+    out.write(",\n    ".join(annos))
+    out.write("]} {\n")
+    out.write("\n".join(lines))
+    out.write("\n}\n")
+
+    if opts.checks:
+        # The outcome, module by module in the order deduplication visits
+        # them (children first): a module merges into the survivor of its
+        # key (structural class, the survivors of its children, its group);
+        # a public module takes a group over unless the group already has a
+        # public survivor, in which case it stands alone; a NoDedup module
+        # always stands alone. Every annotated module in a group of two or
+        # more ends with one path of its own.
+        survivor, members, groups = {}, {}, {}
+        for name, cls, kids, public, nodedup, group, _ in mods:
+            key = (cls, tuple(survivor[k] for k in kids), group)
+            if nodedup or key not in groups:
+                survivor[name] = name
+                members[name] = [name]
+                if not nodedup:
+                    groups[key] = (name, public)
+                continue
+            owner, owner_public = groups[key]
+            if public and owner_public:
+                survivor[name] = name
+                members[name] = [name]
+            elif public:
+                members[name] = members.pop(owner) + [name]
+                for m in members[name]:
+                    survivor[m] = name
+                groups[key] = (name, True)
+            else:
+                survivor[name] = owner
+                members[owner].append(name)
+        survivors = sum(1 for m in survivor if survivor[m] == m)
+        paths = sum(1 for name, *_, annotated in mods
+                    if annotated and len(members[survivor[name]]) > 1)
+        out.write(f"// CHECK-COUNT-{paths}: hw.hierpath private\n")
+        out.write("// CHECK-NOT: hw.hierpath\n")
+        out.write(f"// CHECK-COUNT-{survivors}: {{{{^    firrtl\\.(module|class) }}}}\n")
+        out.write("// CHECK-NOT: {{^    firrtl\\.(module|class) }}\n")
+    return ops, len(mods), len(annos)
 
 
 def main(argv=None):
@@ -1180,6 +1587,15 @@ def main(argv=None):
                          "FlattenAnnotation modules, 10 re-rooted modules, non-local "
                          "annotations through them; SCALE * 10 multiplies the depth, the "
                          "width or both")
+    ap.add_argument("--type-constructs", action="store_true",
+                    help="add what the type passes around type lowering work on: open "
+                         "bundle, const and vector-of-bundle ports, scalarized modules, "
+                         "matches, non-passive wires, aggregate constants, const casts "
+                         "and vectors of ors")
+    ap.add_argument("--dedup", action="store_true",
+                    help="write the circuit for deduplication instead (see above)")
+    ap.add_argument("--checks", action="store_true",
+                    help="with --dedup, end in FileCheck lines for what deduplication keeps")
     ap.add_argument("--stats", action="store_true", help="print the counts to stderr")
     opts = ap.parse_args(argv)
     if opts.scale <= 0:
@@ -1189,7 +1605,10 @@ def main(argv=None):
         if opts.stats:
             print(f"{mods} modules, {total} ops, 0 annotations", file=sys.stderr)
         return
-    total, mods, annos = CircuitGen(opts).run(sys.stdout)
+    if opts.dedup:
+        total, mods, annos = dedup_circuit(opts, sys.stdout)
+    else:
+        total, mods, annos = CircuitGen(opts).run(sys.stdout)
     if opts.stats:
         print(f"{mods} modules, {total} ops, {annos} annotations", file=sys.stderr)
 

@@ -1,3 +1,4 @@
+#include "norvex/Dialect/Emit/EmitDialect.h"
 #include "norvex/Dialect/FIRRTL/CHIRRTLOps.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLDialect.h"
 #include "norvex/Dialect/HW/HWDialect.h"
@@ -11,6 +12,7 @@
 void norvex::registerAllDialects(mlir::DialectRegistry &registry) {
   registry.insert<firrtl::FIRRTLDialect, chirrtl::CHIRRTLDialect,
                   hw::HWDialect, sv::SVDialect>();
+  registry.insert<emit::EmitDialect>();
   registry.insert<seq::SeqDialect>();
   registry.insert<debug::DebugDialect>();
   registry.insert<sim::SimDialect>();

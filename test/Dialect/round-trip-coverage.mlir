@@ -8,6 +8,7 @@
 // RUN:   --td %S/../../platform/include/norvex/Dialect/FIRRTL/CHIRRTL.td \
 // RUN:   --td %S/../../platform/include/norvex/Dialect/HW/HW.td \
 // RUN:   --td %S/../../platform/include/norvex/Dialect/SV/SV.td \
+// RUN:   --td %S/../../platform/include/norvex/Dialect/Emit/Emit.td \
 // RUN:   --td %S/../../platform/include/norvex/Dialect/Debug/Debug.td \
 // RUN:   --td %S/../../platform/include/norvex/Dialect/Sim/Sim.td \
 // RUN:   %S | FileCheck %s
