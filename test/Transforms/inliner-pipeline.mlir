@@ -6,6 +6,9 @@
 // RUN: FileCheck %s < %t.example
 // RUN: norvex-opt %t.example -o /dev/null
 // RUN: norvex-opt %S/Inputs/inliner-example.mlir.in --mlir-disable-threading --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-lower-types, any(firrtl-expand-whens), firrtl-inliner), firrtl-inner-symbol-dce)' | cmp - %t.example
+// With deduplication before the inliner (nothing to merge in the example)
+// the result is the same.
+// RUN: norvex-opt %S/Inputs/inliner-example.mlir.in --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-lower-types, any(firrtl-expand-whens), firrtl-dedup, firrtl-inliner), firrtl-inner-symbol-dce)' | cmp - %t.example
 //
 // RUN: python3 %S/../../bench/gen-circuit.py 0.1 --inliner-circuit both > %t.gen.mlir
 // RUN: norvex-opt %t.gen.mlir --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-lower-types, any(firrtl-expand-whens), firrtl-inliner), firrtl-inner-symbol-dce)' -o %t.gen
@@ -15,6 +18,12 @@
 // RUN: FileCheck %s --check-prefix=GEN < %t.gen
 // RUN: not grep -E 'firrtl.instance .*@(Chain|Mid|T)_' %t.gen
 // RUN: grep -c 'hw.hierpath' %t.gen | FileCheck %s --check-prefix=PATHS
+// With deduplication first, the trees and leaves merge; the output verifies
+// and does not depend on threads.
+// RUN: norvex-opt %t.gen.mlir --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-lower-types, any(firrtl-expand-whens), firrtl-dedup, firrtl-inliner), firrtl-inner-symbol-dce)' -o %t.dedup
+// RUN: norvex-opt %t.dedup -o /dev/null
+// RUN: norvex-opt %t.gen.mlir --mlir-disable-threading --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-lower-types, any(firrtl-expand-whens), firrtl-dedup, firrtl-inliner), firrtl-inner-symbol-dce)' | cmp - %t.dedup
+// RUN: not grep -E 'firrtl.instance .*@(Chain|Mid|T)_' %t.dedup
 
 // Top holds both copies of Child, prefixed left_ and right_; both sum wires
 // keep their DontTouch. Child and the copies' (unused) scopes are gone.
