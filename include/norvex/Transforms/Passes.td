@@ -384,4 +384,39 @@ def FlattenMemory : Pass<"firrtl-flatten-memory", "firrtl::FModuleOp"> {
   ];
 }
 
+
+//===----------------------------------------------------------------------===//
+// Inter-module: inlining and inner symbols
+//===----------------------------------------------------------------------===//
+
+def InnerSymbolDCE : Pass<"firrtl-inner-symbol-dce", "mlir::ModuleOp"> {
+  let summary = "Eliminate dead inner symbols";
+  let description = [{
+    Collects every inner reference anywhere under the top-level module (in
+    attributes, nested arrays and dictionaries too), then removes from every
+    module-like each inner symbol, field by field, that no reference names.
+    Modules are processed in parallel.
+  }];
+  let statistics = [
+    Statistic<"numInnerRefsFound", "num-inner-refs-found",
+              "Number of inner-refs found">,
+    Statistic<"numInnerSymFound", "num-inner-sym-found",
+              "Number of inner symbols found">,
+    Statistic<"numInnerSymRemoved", "num-inner-sym-removed",
+              "Number of inner symbols removed">,
+  ];
+}
+
+def Inliner : Pass<"firrtl-inliner", "firrtl::CircuitOp"> {
+  let summary = "Performs inlining, flattening, and dead module elimination";
+  let description = [{
+    Copies the body of every module annotated for inlining into each parent
+    that instantiates it, copies the whole hierarchy below every module
+    annotated for flattening into it, and erases the modules no longer
+    needed. Hierarchical paths and the non-local annotations on them follow
+    the new hierarchy; every copied instance is recorded as a debug scope.
+  }];
+  let dependentDialects = ["norvex::debug::DebugDialect"];
+}
+
 #endif
