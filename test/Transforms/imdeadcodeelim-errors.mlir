@@ -29,7 +29,7 @@ module attributes {norvex.nothing} {
 // CHECK-NEXT:      firrtl.instance "p" @Ported(input x: !firrtl.UInt<1>, input y: !firrtl.UInt<1>)
 // CHECK-NEXT:      firrtl.instance "s1" @Symbols() sym @s1
 // CHECK-NEXT:      firrtl.instance "s2" @Symbols() sym @s2
-// CHECK-NEXT:      firrtl.verbatim.wire
+// CHECK-NEXT:      firrtl.verbatim.wire "x" {symbols = [#hw.innerref<@Empty::@s1>, #hw.innerref<@Empty::@s2>, @Named]} : () -> !firrtl.UInt<1>
 // CHECK-NEXT:    }
 // CHECK-NEXT:    firrtl.module private @Annotated() attributes {annotations = [{class = "norvex.test"}]} {
 // CHECK:         firrtl.module private @Ported(
