@@ -7,6 +7,11 @@
 # "any(firrtl-expand-whens)", "firrtl.module(firrtl-eliminate-wires)",
 # "firrtl-lower-types{preserve-aggregate=all}".
 #
+# A pass that is not on the road is measured on the output of the road up to
+# and including the element AFTER names (environment; e.g.
+# AFTER="any(firrtl-expand-whens)"); a PASS written as a whole pipeline,
+# "builtin.module(...)", runs as written (for passes on the builtin module).
+#
 # Environment: BUILD (build directory, default build), BASE (SCALE of factor
 # 1, default 0.1), FACTORS (default "1 2 3 4 5 6 7 8 9 10"), REPS (default 3),
 # SEED (default 1), GEN_FLAGS (options of gen-circuit.py, default none), OUT
@@ -52,6 +57,11 @@ for p in "${passes[@]}"; do
   for ((i = 0; i < ${#ROAD[@]}; i++)); do
     [ "${ROAD[$i]}" = "$key" ] && k=$i && break
   done
+  if [ "$k" -lt 0 ] && [ -n "${AFTER:-}" ]; then
+    for ((i = 0; i < ${#ROAD[@]}; i++)); do
+      [ "${ROAD[$i]}" = "$AFTER" ] && k=$((i + 1)) && break
+    done
+  fi
   [ "$k" -ge 0 ] || { echo "$p is not on the road" >&2; exit 2; }
   pos+=("$k")
   [ "$k" -gt "$last" ] && last=$k
@@ -59,7 +69,12 @@ done
 
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
-pipeline() { echo "builtin.module(firrtl.circuit($1))"; }
+pipeline() {
+  case "$1" in
+    builtin.module\(*) echo "$1" ;;
+    *) echo "builtin.module(firrtl.circuit($1))" ;;
+  esac
+}
 
 echo "preparing inputs" >&2
 : > "$tmp/info"

@@ -270,3 +270,26 @@ firrtl.circuit "Roots" {
     %n = firrtl.node "n" %x : !firrtl.UInt<4>
   }
 }
+
+// -----
+
+// A live port keeps the domain ports its domain information lists; a dead
+// port with a domain takes nothing with it. A domain port itself lists
+// nothing.
+// CHECK-LABEL: firrtl.circuit "Domains"
+// CHECK:         %c.d, %c.x, %c.y = firrtl.instance "c" @C(input d: !firrtl.Domain<@D>, input x: !firrtl.UInt<1> domains [0], output y: !firrtl.UInt<1> domains [0])
+// CHECK:         firrtl.module private @C(input %d: !firrtl.Domain<@D>, input %x: !firrtl.UInt<1> domains [0], output %y: !firrtl.UInt<1> domains [0])
+firrtl.circuit "Domains" {
+  firrtl.domain @D()
+  firrtl.module @Domains(input %d: !firrtl.Domain<@D>, input %e: !firrtl.Domain<@D>, input %x: !firrtl.UInt<1> domains [0], output %y: !firrtl.UInt<1> domains [0]) {
+    %c.d, %c.e, %c.x, %c.dead, %c.y = firrtl.instance "c" @C(input d: !firrtl.Domain<@D>, input e: !firrtl.Domain<@D>, input x: !firrtl.UInt<1> domains [0], input dead: !firrtl.UInt<1> domains [1], output y: !firrtl.UInt<1> domains [0])
+    firrtl.domain.define %c.d, %d : !firrtl.Domain<@D>
+    firrtl.domain.define %c.e, %e : !firrtl.Domain<@D>
+    firrtl.matchingconnect %c.x, %x : !firrtl.UInt<1>
+    firrtl.matchingconnect %c.dead, %x : !firrtl.UInt<1>
+    firrtl.matchingconnect %y, %c.y : !firrtl.UInt<1>
+  }
+  firrtl.module private @C(input %d: !firrtl.Domain<@D>, input %e: !firrtl.Domain<@D>, input %x: !firrtl.UInt<1> domains [0], input %dead: !firrtl.UInt<1> domains [1], output %y: !firrtl.UInt<1> domains [0]) {
+    firrtl.matchingconnect %y, %x : !firrtl.UInt<1>
+  }
+}

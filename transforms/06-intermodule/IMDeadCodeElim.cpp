@@ -585,6 +585,7 @@ void IMDeadCodeElimPass::eraseUnreachableModule(FModuleOp module) {
       }
   });
   erasedModules.insert(module);
+  symbolTable->remove(module);
   module->erase();
 }
 
@@ -781,6 +782,7 @@ void IMDeadCodeElimPass::eraseEmptyModule(FModuleOp module) {
     return;
   instanceGraph->erase(node);
   erasedModules.insert(module);
+  symbolTable->remove(module);
   module.erase();
   ++numErasedModulesCounter;
 }
@@ -843,8 +845,10 @@ void IMDeadCodeElimPass::runOnOperation() {
 
   for (auto path : llvm::make_early_inc_range(
            circuit.getBodyBlock()->getOps<hw::HierPathOp>()))
-    if (!isAlive(path))
+    if (!isAlive(path)) {
+      symbolTable->remove(path);
       path.erase();
+    }
 
   if (!removePortsOnly)
     for (auto module : moduleList)
