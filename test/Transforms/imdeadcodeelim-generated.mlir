@@ -32,3 +32,13 @@
 // of the circuit loses 14 more ports.
 // COUNT: firrtl-imdeadcodeelim num-erased-modules = 160
 // COUNT: firrtl-imdeadcodeelim num-removed-ports = 174
+
+// A chain of 20,000 modules, far deeper than a recursive walk of the
+// hierarchy would survive: every module stays, the outputs become constants.
+// RUN: python3 %S/../../bench/deep-cases.py chain 20000 > %t.chain.mlir
+// RUN: norvex-opt %t.chain.mlir --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations,firrtl-infer-widths),firrtl-imdeadcodeelim)' | FileCheck %s --check-prefix=CHAIN
+// CHAIN:      firrtl.module private @M19998() {
+// CHAIN-NEXT:   firrtl.constant 3 : !firrtl.UInt<2>
+// CHAIN-NEXT:   %m.dst__bore = firrtl.instance "m" @M19999(input dst__bore: !firrtl.UInt<2>)
+// CHAIN:      firrtl.module private @M19999(input %dst__bore: !firrtl.UInt<2>) {
+// CHAIN-NEXT:   %dst = firrtl.node "dst" %dst__bore

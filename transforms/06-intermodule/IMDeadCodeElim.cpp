@@ -137,6 +137,8 @@ private:
   }
 
   void markBlockExecutable(Block *block);
+  void seedBlocks();
+  void seedBlock(Block *block);
   void markBlockUndeletable(Operation *op) {
     markAlive(op->getParentOfType<FModuleOp>().getOperation());
   }
@@ -179,6 +181,8 @@ private:
   DenseSet<Element> liveElements;
   SmallVector<Element, 64> worklist;
   DenseSet<Block *> executableBlocks;
+  /// Executable blocks whose operations are still to be seeded.
+  SmallVector<Block *> blockWorklist;
   DenseMap<InstanceOp, SmallVector<hw::HierPathOp, 6>> instanceToPaths;
   SmallVector<FModuleOp> moduleList;
   /// Modules erased in this run; later steps skip them.
@@ -206,10 +210,19 @@ void IMDeadCodeElimPass::markUnknownSideEffectOp(Operation *op) {
       markBlockExecutable(&block);
 }
 
+// Blocks are seeded from a worklist rather than recursively, so that deep
+// instance hierarchies and deeply nested regions cannot exhaust the stack.
 void IMDeadCodeElimPass::markBlockExecutable(Block *block) {
-  if (!executableBlocks.insert(block).second)
-    return;
+  if (executableBlocks.insert(block).second)
+    blockWorklist.push_back(block);
+}
 
+void IMDeadCodeElimPass::seedBlocks() {
+  while (!blockWorklist.empty())
+    seedBlock(blockWorklist.pop_back_val());
+}
+
+void IMDeadCodeElimPass::seedBlock(Block *block) {
   auto module = dyn_cast<FModuleOp>(block->getParentOp());
   if (module && (module.isPublic() || removePortsOnly))
     markAlive(module);
@@ -824,8 +837,11 @@ void IMDeadCodeElimPass::runOnOperation() {
   for (auto module : circuit.getBodyBlock()->getOps<FModuleOp>())
     seedModule(module);
 
-  while (!worklist.empty())
+  seedBlocks();
+  while (!worklist.empty()) {
     visit(worklist.pop_back_val());
+    seedBlocks();
+  }
 
   for (auto module : llvm::make_early_inc_range(
            circuit.getBodyBlock()->getOps<FModuleOp>())) {
@@ -858,6 +874,7 @@ void IMDeadCodeElimPass::runOnOperation() {
   liveElements.clear();
   worklist.clear();
   executableBlocks.clear();
+  blockWorklist.clear();
   instanceToPaths.clear();
   moduleList.clear();
   erasedModules.clear();
