@@ -293,3 +293,31 @@ firrtl.circuit "Domains" {
     firrtl.matchingconnect %y, %x : !firrtl.UInt<1>
   }
 }
+
+// -----
+
+// A memory lives as a whole once one of its ports is read: the write port
+// stays with it. A droppable memory nothing reads goes with its connects.
+// CHECK-LABEL: firrtl.circuit "Mems"
+// CHECK:         %m.r, %m.w = firrtl.mem "m"
+// CHECK-NEXT:    firrtl.subfield %m.r[addr]
+// CHECK-NEXT:    firrtl.matchingconnect
+// CHECK-NEXT:    firrtl.subfield %m.r[data]
+// CHECK-NEXT:    firrtl.matchingconnect %o
+// CHECK-NEXT:    firrtl.subfield %m.w[addr]
+// CHECK-NEXT:    firrtl.matchingconnect
+// CHECK-NEXT:  }
+firrtl.circuit "Mems" {
+  firrtl.module @Mems(input %clock: !firrtl.Clock, input %a: !firrtl.UInt<1>, output %o: !firrtl.UInt<1>) {
+    %m.r, %m.w = firrtl.mem "m" droppable depth 2 latency 0, 1 ruw old (r: !firrtl.Bundle<addr: UInt<1>, en: UInt<1>, clk: Clock, flip data: UInt<1>>, w: !firrtl.Bundle<addr: UInt<1>, en: UInt<1>, clk: Clock, data: UInt<1>, mask: UInt<1>>)
+    %r.addr = firrtl.subfield %m.r[addr] : (!firrtl.Bundle<addr: UInt<1>, en: UInt<1>, clk: Clock, flip data: UInt<1>>) -> !firrtl.UInt<1>
+    firrtl.matchingconnect %r.addr, %a : !firrtl.UInt<1>
+    %r.data = firrtl.subfield %m.r[data] : (!firrtl.Bundle<addr: UInt<1>, en: UInt<1>, clk: Clock, flip data: UInt<1>>) -> !firrtl.UInt<1>
+    firrtl.matchingconnect %o, %r.data : !firrtl.UInt<1>
+    %w.addr = firrtl.subfield %m.w[addr] : (!firrtl.Bundle<addr: UInt<1>, en: UInt<1>, clk: Clock, data: UInt<1>, mask: UInt<1>>) -> !firrtl.UInt<1>
+    firrtl.matchingconnect %w.addr, %a : !firrtl.UInt<1>
+    %d.r = firrtl.mem "d" droppable depth 2 latency 0, 1 ruw old (r: !firrtl.Bundle<addr: UInt<1>, en: UInt<1>, clk: Clock, flip data: UInt<1>>)
+    %d.addr = firrtl.subfield %d.r[addr] : (!firrtl.Bundle<addr: UInt<1>, en: UInt<1>, clk: Clock, flip data: UInt<1>>) -> !firrtl.UInt<1>
+    firrtl.matchingconnect %d.addr, %a : !firrtl.UInt<1>
+  }
+}
