@@ -419,9 +419,6 @@ def Inliner : Pass<"firrtl-inliner", "firrtl::CircuitOp"> {
   let dependentDialects = ["norvex::debug::DebugDialect"];
 }
 
-#endif
-
-
 def IMDeadCodeElim : Pass<"firrtl-imdeadcodeelim", "mlir::ModuleOp"> {
   let summary = "Intermodule dead code elimination";
   let description = [{
