@@ -312,4 +312,17 @@ def VBToBV : Pass<"firrtl-vb-to-bv", "firrtl::CircuitOp"> {
   }];
 }
 
+def LowerXMR : Pass<"firrtl-lower-xmr", "firrtl::CircuitOp"> {
+  let summary = "Lower ref ports to XMR";
+  let description = [{
+    Replaces every probe read by a dereference of a hierarchical path plus a
+    suffix, gives every force and release a shared hierarchical reference as
+    destination, turns the output reference ports of public modules into
+    macros defined in a file per module, and removes every reference op,
+    reference port and reference result.
+  }];
+  let dependentDialects = ["norvex::emit::EmitDialect",
+                           "norvex::sv::SVDialect"];
+}
+
 #endif
