@@ -197,3 +197,19 @@ firrtl.circuit "In" {
     firrtl.matchingconnect %o2, %2 : !firrtl.UInt<2>
   }
 }
+
+// -----
+
+// A memory loses only its debug port: the read-under-write behaviour, the
+// initial contents, the prefix, the symbol and the annotations stay.
+// CHECK-LABEL: firrtl.circuit "Mem"
+// CHECK: %m.r = firrtl.mem "m" depth 4 latency 1, 1 ruw new (r: !firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, flip data: UInt<8>> annotations [{class = "P"}]) init <"f.hex", binary, inline> prefix "P_" sym @m annotations [{class = "M"}]
+// CHECK-NEXT: %[[D:.+]] = firrtl.xmr.deref @{{.+}}, ".Memory" : !firrtl.Vec<4, UInt<8>>
+// CHECK-NEXT: firrtl.matchingconnect %o, %[[D]]
+firrtl.circuit "Mem" {
+  firrtl.module @Mem(output %o: !firrtl.Vec<4, UInt<8>>) {
+    %m.r, %m.dbg = firrtl.mem "m" depth 4 latency 1, 1 ruw new (r: !firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, flip data: UInt<8>> annotations [{class = "P"}], dbg: !firrtl.Probe<Vec<4, UInt<8>>>) init <"f.hex", binary, inline> prefix "P_" sym @m annotations [{class = "M"}]
+    %0 = firrtl.ref.resolve %m.dbg : (!firrtl.Probe<Vec<4, UInt<8>>>) -> !firrtl.Vec<4, UInt<8>>
+    firrtl.matchingconnect %o, %0 : !firrtl.Vec<4, UInt<8>>
+  }
+}
