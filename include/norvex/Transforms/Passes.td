@@ -325,4 +325,14 @@ def LowerXMR : Pass<"firrtl-lower-xmr", "firrtl::CircuitOp"> {
                            "norvex::sv::SVDialect"];
 }
 
+def ProbesToSignals : Pass<"firrtl-probes-to-signals", "firrtl::CircuitOp"> {
+  let summary = "Convert probes to signals.";
+  let description = [{
+    Replaces every probe by the value it probes, carried through ports of the
+    probed type, plain wires and connections. Forces, releases, layer-colored
+    probes, open aggregates and debug ports of FIRRTL memories are rejected.
+    Modules are converted in parallel.
+  }];
+}
+
 #endif
