@@ -213,3 +213,36 @@ firrtl.circuit "Mem" {
     firrtl.matchingconnect %o, %0 : !firrtl.Vec<4, UInt<8>>
   }
 }
+
+// -----
+
+// A force of the same probe from another module gets a reference of its own;
+// a zero-width read needs no send.
+// CHECK-LABEL: firrtl.circuit "Forces"
+// CHECK-NEXT: hw.hierpath private @[[A:.+]] [@Mid::@l, @Leaf::@w]
+// CHECK-NEXT: hw.hierpath private @[[B:.+]] [@Forces::@m, @Mid::@l, @Leaf::@w]
+// CHECK: firrtl.module private @Mid(
+// CHECK-NEXT: %[[RA:.+]] = firrtl.xmr.ref @[[A]] : !firrtl.RWProbe<UInt<1>>
+// CHECK: firrtl.ref.force %clock, %en, %[[RA]], %en
+// CHECK: firrtl.module @Forces(
+// CHECK-NEXT: %[[RB:.+]] = firrtl.xmr.ref @[[B]] : !firrtl.RWProbe<UInt<1>>
+// CHECK: firrtl.ref.release %clock, %en, %[[RB]]
+// CHECK-NEXT: %[[Z:.+]] = firrtl.constant 0 : !firrtl.UInt<0>
+// CHECK-NEXT: firrtl.matchingconnect %o, %[[Z]]
+firrtl.circuit "Forces" {
+  firrtl.module private @Leaf(output %p: !firrtl.RWProbe<UInt<1>>, input %zp: !firrtl.Probe<UInt<0>>) {
+    %w, %w_ref = firrtl.wire "w" forceable : !firrtl.UInt<1>
+    firrtl.ref.define %p, %w_ref : !firrtl.RWProbe<UInt<1>>, !firrtl.RWProbe<UInt<1>>
+  }
+  firrtl.module private @Mid(input %clock: !firrtl.Clock, input %en: !firrtl.UInt<1>, output %p: !firrtl.RWProbe<UInt<1>>) {
+    %l.p, %l.zp = firrtl.instance "l" @Leaf(output p: !firrtl.RWProbe<UInt<1>>, input zp: !firrtl.Probe<UInt<0>>)
+    firrtl.ref.force %clock, %en, %l.p, %en : !firrtl.Clock, !firrtl.UInt<1>, !firrtl.RWProbe<UInt<1>>, !firrtl.UInt<1>
+    firrtl.ref.define %p, %l.p : !firrtl.RWProbe<UInt<1>>, !firrtl.RWProbe<UInt<1>>
+  }
+  firrtl.module @Forces(input %clock: !firrtl.Clock, input %en: !firrtl.UInt<1>, input %zp: !firrtl.Probe<UInt<0>>, output %o: !firrtl.UInt<0>) {
+    %m.clock, %m.en, %m.p = firrtl.instance "m" @Mid(input clock: !firrtl.Clock, input en: !firrtl.UInt<1>, output p: !firrtl.RWProbe<UInt<1>>)
+    firrtl.ref.release %clock, %en, %m.p : !firrtl.Clock, !firrtl.UInt<1>, !firrtl.RWProbe<UInt<1>>
+    %0 = firrtl.ref.resolve %zp : (!firrtl.Probe<UInt<0>>) -> !firrtl.UInt<0>
+    firrtl.matchingconnect %o, %0 : !firrtl.UInt<0>
+  }
+}
