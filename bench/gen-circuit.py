@@ -36,6 +36,14 @@ a node or a wire now and then), whose end every output port of the module
 reads. The chains grow with SCALE while the ports per module stay as they
 are. Without it the text is as before, byte for byte.
 
+With --probes MODE the circuit also carries probe hierarchies next to the
+top (probe_hierarchies): chains of modules nine levels deep under a public
+root, probes sent at every level, forwarded up and read at every level
+(sub-references of bundles and vectors among them), an external module's
+probe port and, with MODE xmr, forces and a memory debug port. The header
+line and --stats then also give the number of hierarchical paths reference
+lowering makes of them. Without it the text is as before, byte for byte.
+
 Every width follows from the known widths of the top module's inputs, the
 constants and the memories: each value's width stays bounded (values whose
 width could grow past CAP bits are cut back with pad + bits), and every

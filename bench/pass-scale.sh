@@ -26,7 +26,8 @@ set -euo pipefail
 
 # The main road, in order, from scripts/main-road.txt (the elements a PASS is
 # looked up in; options are ignored for the lookup).
-mapfile -t ROAD < <(grep -v '^#' "$(cd "$(dirname "$0")/.." && pwd)/scripts/main-road.txt")
+# ROAD_FILE names another list of the same form.
+mapfile -t ROAD < <(grep -v '^#' "${ROAD_FILE:-$(cd "$(dirname "$0")/.." && pwd)/scripts/main-road.txt}")
 
 [ $# -ge 2 ] || { echo "usage: $0 NAME PASS..." >&2; exit 2; }
 name="$1"; shift
