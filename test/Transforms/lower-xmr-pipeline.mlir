@@ -4,15 +4,15 @@
 // a generated circuit with probe hierarchies nine levels deep. Outputs
 // verify and are the same with and without threads.
 
-// RUN: norvex-opt %S/Inputs/xmr-example.mlir --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-lower-types, any(firrtl-expand-whens), firrtl-lower-xmr))' -o %t.xmr 2>&1 | count 0
+// RUN: norvex-opt %S/Inputs/xmr-example.mlir.in --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-lower-types, any(firrtl-expand-whens), firrtl-lower-xmr))' -o %t.xmr 2>&1 | count 0
 // RUN: FileCheck %s --check-prefix=XMR < %t.xmr
 // RUN: norvex-opt %t.xmr -o /dev/null
-// RUN: norvex-opt %S/Inputs/xmr-example.mlir --mlir-disable-threading --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-lower-types, any(firrtl-expand-whens), firrtl-lower-xmr))' | cmp - %t.xmr
+// RUN: norvex-opt %S/Inputs/xmr-example.mlir.in --mlir-disable-threading --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-lower-types, any(firrtl-expand-whens), firrtl-lower-xmr))' | cmp - %t.xmr
 
-// RUN: norvex-opt %S/Inputs/xmr-example.mlir --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-lower-types, any(firrtl-expand-whens), firrtl-probes-to-signals))' -o %t.sig 2>&1 | count 0
+// RUN: norvex-opt %S/Inputs/xmr-example.mlir.in --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-lower-types, any(firrtl-expand-whens), firrtl-probes-to-signals))' -o %t.sig 2>&1 | count 0
 // RUN: FileCheck %s --check-prefix=SIG < %t.sig
 // RUN: norvex-opt %t.sig -o /dev/null
-// RUN: norvex-opt %S/Inputs/xmr-example.mlir --mlir-disable-threading --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-lower-types, any(firrtl-expand-whens), firrtl-probes-to-signals))' | cmp - %t.sig
+// RUN: norvex-opt %S/Inputs/xmr-example.mlir.in --mlir-disable-threading --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-lower-types, any(firrtl-expand-whens), firrtl-probes-to-signals))' | cmp - %t.sig
 
 // XMR: hw.hierpath private @[[L:.+]] [@Top::@left, @Child::@sum]
 // XMR-NEXT: hw.hierpath private @[[R:.+]] [@Top::@right, @Child::@sum]
