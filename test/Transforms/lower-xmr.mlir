@@ -246,3 +246,22 @@ firrtl.circuit "Forces" {
     firrtl.matchingconnect %o, %0 : !firrtl.UInt<0>
   }
 }
+
+// -----
+
+// Sub-references that only find their origin through a later one resolve in
+// further sweeps.
+// CHECK-LABEL: firrtl.circuit "Sweep"
+// CHECK-NEXT: hw.hierpath private @[[P:.+]] [@Sweep::@x]
+// CHECK: firrtl.xmr.deref @[[P]], "[1][0]" : !firrtl.UInt<1>
+firrtl.circuit "Sweep" {
+  firrtl.module @Sweep(input %x: !firrtl.Vec<2, Vec<2, UInt<1>>>, output %o: !firrtl.UInt<1>) {
+    %w = firrtl.wire "w" : !firrtl.Probe<Vec<2, UInt<1>>>
+    %s2 = firrtl.ref.sub %w[0] : (!firrtl.Probe<Vec<2, UInt<1>>>) -> !firrtl.Probe<UInt<1>>
+    %0 = firrtl.ref.send %x : (!firrtl.Vec<2, Vec<2, UInt<1>>>) -> !firrtl.Probe<Vec<2, Vec<2, UInt<1>>>>
+    %s1 = firrtl.ref.sub %0[1] : (!firrtl.Probe<Vec<2, Vec<2, UInt<1>>>>) -> !firrtl.Probe<Vec<2, UInt<1>>>
+    firrtl.ref.define %w, %s1 : !firrtl.Probe<Vec<2, UInt<1>>>, !firrtl.Probe<Vec<2, UInt<1>>>
+    %1 = firrtl.ref.resolve %s2 : (!firrtl.Probe<UInt<1>>) -> !firrtl.UInt<1>
+    firrtl.matchingconnect %o, %1 : !firrtl.UInt<1>
+  }
+}
