@@ -20,7 +20,8 @@ protected:
   FirMemoryOrderTest() { test::loadAllDialects(context); }
 
   FirMemory base() {
-    return FirMemory{1, 1, 1, 8, 16, 1, 1, 1, 0, 0, {0},
+    return FirMemory{1, 1, 1, 8, 16, 1, 1, 1, seq::RUW::Undefined,
+                     seq::WUW::Undefined, {0},
                      StringAttr::get(&context, "m"), false, MemoryInitAttr(),
                      StringAttr(), UnknownLoc::get(&context), false, nullptr};
   }
@@ -57,8 +58,14 @@ TEST_F(FirMemoryOrderTest, EachKeyElementDecidesInOrder) {
       {"readLatency", [](FirMemory &m, bool h) { m.readLatency = h ? big : 1; }},
       {"writeLatency", [](FirMemory &m, bool h) { m.writeLatency = h ? big : 1; }},
       {"maskBits", [](FirMemory &m, bool h) { m.maskBits = h ? big : 1; }},
-      {"readUnderWrite", [](FirMemory &m, bool h) { m.readUnderWrite = h ? 2 : 0; }},
-      {"writeUnderWrite", [](FirMemory &m, bool h) { m.writeUnderWrite = h ? 1 : 0; }},
+      {"readUnderWrite",
+       [](FirMemory &m, bool h) {
+         m.readUnderWrite = h ? seq::RUW::New : seq::RUW::Undefined;
+       }},
+      {"writeUnderWrite",
+       [](FirMemory &m, bool h) {
+         m.writeUnderWrite = h ? seq::WUW::PortOrder : seq::WUW::Undefined;
+       }},
       {"writeClockIDs",
        [](FirMemory &m, bool h) {
          m.writeClockIDs = h ? SmallVector<int32_t>{0} : SmallVector<int32_t>{-1, 5};
@@ -183,8 +190,8 @@ firrtl.circuit "Top" {
   EXPECT_EQ(s.writeLatency, 2u);
   EXPECT_EQ(s.maskBits, 1u);
   EXPECT_FALSE(s.isMasked);
-  EXPECT_EQ(s.readUnderWrite, 2u);
-  EXPECT_EQ(s.writeUnderWrite, 1u);
+  EXPECT_EQ(s.readUnderWrite, seq::RUW::New);
+  EXPECT_EQ(s.writeUnderWrite, seq::WUW::PortOrder);
   EXPECT_EQ(s.memoryName.getValue(), "m");
   ASSERT_TRUE(s.init);
   EXPECT_EQ(s.init.getFilename().getValue(), "f.hex");
@@ -217,7 +224,7 @@ firrtl.circuit "Top" {
   FirMemory unknown = mem("u").getSummary();
   EXPECT_EQ(unknown.dataWidth, 0u);
   EXPECT_TRUE(unknown.writeClockIDs.empty());
-  EXPECT_EQ(unknown.readUnderWrite, 1u);
+  EXPECT_EQ(unknown.readUnderWrite, seq::RUW::Old);
   EXPECT_EQ(diagnostics, 0u);
 }
 

@@ -63,8 +63,9 @@ FirMemory MemOp::getSummary() {
                    getReadLatency(),
                    getWriteLatency(),
                    maskBits,
-                   static_cast<MemSummaryRUW>(getRuw()),
-                   /*writeUnderWrite=*/1,
+                   seq::symbolizeRUW(static_cast<uint32_t>(getRuw()))
+                       .value_or(seq::RUW::Undefined),
+                   seq::WUW::PortOrder,
                    std::move(writeClockIDs),
                    getNameAttr(),
                    maskBits > 1,

@@ -14,19 +14,13 @@
 #include "mlir/IR/Location.h"
 #include "mlir/IR/Operation.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLAttributes.h"
+#include "norvex/Dialect/Seq/SeqEnums.h"
 #include "llvm/ADT/SmallVector.h"
 #include "llvm/ADT/StringRef.h"
 #include <cstdint>
 #include <tuple>
 
 namespace norvex::firrtl {
-
-/// Read-under-write behaviour of a summary, numbered undefined 0, old 1,
-/// new 2 (the numbering of the sequential dialect's read-under-write enum).
-using MemSummaryRUW = uint32_t;
-/// Write-under-write behaviour of a summary, numbered undefined 0,
-/// port order 1 (the numbering of the sequential dialect's enum).
-using MemSummaryWUW = uint32_t;
 
 struct FirMemory {
   uint64_t numReadPorts;
@@ -39,8 +33,8 @@ struct FirMemory {
   uint64_t readLatency;
   uint64_t writeLatency;
   uint64_t maskBits;
-  MemSummaryRUW readUnderWrite;
-  MemSummaryWUW writeUnderWrite;
+  seq::RUW readUnderWrite;
+  seq::WUW writeUnderWrite;
   /// One clock number per clock connection of a write port, in write-port
   /// order; a clock first seen on write port k is numbered k.
   llvm::SmallVector<int32_t> writeClockIDs;
@@ -57,7 +51,7 @@ struct FirMemory {
 
   using Tuple =
       std::tuple<uint64_t, uint64_t, uint64_t, uint64_t, uint64_t, uint64_t,
-                 uint64_t, uint64_t, MemSummaryRUW, MemSummaryWUW,
+                 uint64_t, uint64_t, seq::RUW, seq::WUW,
                  llvm::SmallVector<int32_t>, llvm::StringRef, bool, bool,
                  llvm::StringRef>;
 
