@@ -67,6 +67,14 @@ instance of a leaf module and a chain of three empty modules; the top reads
 the group's live output and its constant through named nodes. Without it
 the text is as before, byte for byte.
 
+With --probes MODE the circuit also carries probe hierarchies next to the
+top (probe_hierarchies): chains of modules nine levels deep under a public
+root, probes sent at every level, forwarded up and read at every level
+(sub-references of bundles and vectors among them), an external module's
+probe port and, with MODE xmr, forces and a memory debug port. The header
+line and --stats then also give the number of hierarchical paths reference
+lowering makes of them. Without it the text is as before, byte for byte.
+
 Every width follows from the known widths of the top module's inputs, the
 constants and the memories: each value's width stays bounded (values whose
 width could grow past CAP bits are cut back with pad + bits), and every
@@ -86,6 +94,7 @@ import sys
 CAP = 32     # no value in a pool is wider than this
 NORM = 16    # width a too-wide value is cut back to
 CHAIN_MODULES = 4  # modules that get a long chain with --chains
+PROBE_DEPTH = 9    # levels of each probe hierarchy with --probes
 FIXED_WIDTH = {"eq", "neq", "lt", "leq", "gt", "geq", "andr", "orr", "xorr",
                "bits", "head"}
 
@@ -1224,8 +1233,16 @@ class CircuitGen:
             flags += " --type-constructs"
         if o.dead_code:
             flags += f" --dead-code {o.dead_code}"
+        probe_lines, probe_paths = [], None
+        if o.probes:
+            flags += f" --probes {o.probes}"
+            probe_lines, probe_ops, probe_mods, probe_paths = probe_hierarchies(o.scale, o.probes)
+            total += probe_ops
+            num_mods += probe_mods
+        self.probe_paths = probe_paths
         out.write(f"// gen-circuit.py {o.scale:g} --seed {o.seed}{flags}: {num_mods} modules, "
-                  f"{total} ops, {len(annos)} annotations\n")
+                  f"{total} ops, {len(annos)} annotations"
+                  + (f", {probe_paths} xmr paths" if probe_paths is not None else "") + "\n")
         if annos:
             out.write('firrtl.circuit "Top" attributes {rawAnnotations = [\n    ')
             out.write(",\n    ".join(annos))
@@ -1238,8 +1255,131 @@ class CircuitGen:
         if dead_mods:
             out.write("\n".join(dead_mods))
             out.write("\n")
+        if probe_lines:
+            out.write("\n".join(probe_lines))
+            out.write("\n")
         out.write("}\n")
         return total, num_mods, len(annos)
+
+
+def probe_hierarchies(scale, mode):
+    """The circuit part of --probes MODE: self-contained chains of modules,
+    each DEPTH levels deep (one chain per 0.05 of SCALE), whose public root
+    sits next to the top. Every level sends a node of its own, forwards the
+    probes of its child (a vector and a bundle probe sent at the leaf, a
+    read-write probe of a forceable wire and, with MODE xmr, the debug port
+    of a memory) and reads them all: the child's own probe, a vector element,
+    a bundle field and an element of a vector inside the bundle. The leaf
+    also reads the probe port of an external module. With MODE xmr every
+    level above the leaf forces and releases the forwarded read-write probe.
+    Returns (lines, ops, modules, paths): paths is the number of
+    hierarchical paths reference lowering makes of it."""
+    depth = PROBE_DEPTH
+    chains = max(1, round(scale / 0.05))
+    xmr = mode == "xmr"
+    u8, v4, bt = "!firrtl.UInt<8>", "!firrtl.Vec<4, UInt<8>>", "!firrtl.Bundle<a: UInt<8>, c: Vec<2, UInt<4>>>"
+    pv, pb, rw, pm = (f"!firrtl.Probe<Vec<4, UInt<8>>>", f"!firrtl.Probe<Bundle<a: UInt<8>, c: Vec<2, UInt<4>>>>",
+                      "!firrtl.RWProbe<UInt<8>>", "!firrtl.Probe<Vec<4, UInt<8>>>")
+    pu = "!firrtl.Probe<UInt<8>>"
+    mem_ty = "!firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, flip data: UInt<8>>"
+    lines = ["  firrtl.extmodule private @ProbeExt(output q: !firrtl.Probe<UInt<8>>) "
+             'attributes {defname = "ProbeExtDef"}']
+    ops = 1
+    paths = 0
+
+    def sig(prefix):
+        ports = [("input", "clock", "!firrtl.Clock"), ("input", "en", "!firrtl.UInt<1>"),
+                 ("input", "x", u8), ("input", "v", v4), ("input", "b", bt), ("output", "y", u8),
+                 ("output", "p", pu), ("output", "pv", pv), ("output", "pb", pb), ("output", "rw", rw)]
+        if xmr:
+            ports.append(("output", "pm", pm))
+        return ports
+
+    for c in range(chains):
+        for level in range(depth):
+            name = f"Probe{c}_{level}"
+            public = level == depth - 1
+            ports = sig(name)
+            vis = "" if public else "private "
+            lines.append(f"  firrtl.module {vis}@{name}(" +
+                         ", ".join(f"{d} %{n}: {t}" for d, n, t in ports) + ") {")
+            body = []
+            body.append(f'%s = firrtl.node "s" %x : {u8}')
+            body.append(f"%ps = firrtl.ref.send %s : ({u8}) -> {pu}")
+            body.append(f"firrtl.ref.define %p, %ps : {pu}, {pu}")
+            if level == 0:
+                body.append(f"%sv = firrtl.ref.send %v : ({v4}) -> {pv}")
+                body.append(f"firrtl.ref.define %pv, %sv : {pv}, {pv}")
+                body.append(f"%sb = firrtl.ref.send %b : ({bt}) -> {pb}")
+                body.append(f"firrtl.ref.define %pb, %sb : {pb}, {pb}")
+                body.append(f'%w, %w_ref = firrtl.wire "w" forceable : {u8}')
+                body.append(f"firrtl.matchingconnect %w, %x : {u8}")
+                body.append(f"firrtl.ref.define %rw, %w_ref : {rw}, {rw}")
+                body.append(f'%e.q = firrtl.instance "e" @ProbeExt(output q: {pu})')
+                body.append(f"%eq = firrtl.ref.resolve %e.q : ({pu}) -> {u8}")
+                body.append(f"%y0 = firrtl.xor %s, %eq : ({u8}, {u8}) -> {u8}")
+                body.append(f"firrtl.matchingconnect %y, %y0 : {u8}")
+                paths += 1
+                if xmr:
+                    body.append(f'%m.r, %m.dbg = firrtl.mem "m" depth 4 latency 0, 1 ruw old '
+                                f"(r: {mem_ty}, dbg: {pm})")
+                    body.append("%m.addr = firrtl.subfield %m.r[addr] : "
+                                f"({mem_ty}) -> !firrtl.UInt<2>")
+                    body.append("%m.en = firrtl.subfield %m.r[en] : "
+                                f"({mem_ty}) -> !firrtl.UInt<1>")
+                    body.append("%m.clk = firrtl.subfield %m.r[clk] : "
+                                f"({mem_ty}) -> !firrtl.Clock")
+                    body.append("%xa = firrtl.bits %x, 1, 0 : (!firrtl.UInt<8>) -> !firrtl.UInt<2>")
+                    body.append("firrtl.matchingconnect %m.addr, %xa : !firrtl.UInt<2>")
+                    body.append("firrtl.matchingconnect %m.en, %en : !firrtl.UInt<1>")
+                    body.append("firrtl.matchingconnect %m.clk, %clock : !firrtl.Clock")
+                    body.append(f"firrtl.ref.define %pm, %m.dbg : {pm}, {pm}")
+            else:
+                child = f"Probe{c}_{level - 1}"
+                res = ", ".join(f"%c.{n}" for _, n, _ in ports)
+                csig = ", ".join(f"{d} {n}: {t}" for d, n, t in ports)
+                body.append(f'{res} = firrtl.instance "c" @{child}({csig})')
+                for n, t in (("clock", "!firrtl.Clock"), ("en", "!firrtl.UInt<1>"), ("x", u8),
+                             ("v", v4), ("b", bt)):
+                    body.append(f"firrtl.matchingconnect %c.{n}, %{n} : {t}")
+                body.append(f"%r0 = firrtl.ref.resolve %c.p : ({pu}) -> {u8}")
+                body.append(f"%r1s = firrtl.ref.sub %c.pv[1] : ({pv}) -> {pu}")
+                body.append(f"%r1 = firrtl.ref.resolve %r1s : ({pu}) -> {u8}")
+                body.append(f"%r2s = firrtl.ref.sub %c.pb[0] : ({pb}) -> {pu}")
+                body.append(f"%r2 = firrtl.ref.resolve %r2s : ({pu}) -> {u8}")
+                body.append(f"%r3a = firrtl.ref.sub %c.pb[1] : ({pb}) -> !firrtl.Probe<Vec<2, UInt<4>>>")
+                body.append("%r3s = firrtl.ref.sub %r3a[1] : (!firrtl.Probe<Vec<2, UInt<4>>>) -> "
+                            "!firrtl.Probe<UInt<4>>")
+                body.append("%r3 = firrtl.ref.resolve %r3s : (!firrtl.Probe<UInt<4>>) -> !firrtl.UInt<4>")
+                body.append(f"%r4 = firrtl.ref.resolve %c.rw : ({rw}) -> {u8}")
+                body.append(f"%y0 = firrtl.xor %r0, %r1 : ({u8}, {u8}) -> {u8}")
+                body.append(f"%y1 = firrtl.xor %y0, %r2 : ({u8}, {u8}) -> {u8}")
+                body.append(f"%y2 = firrtl.xor %y1, %r4 : ({u8}, {u8}) -> {u8}")
+                body.append(f"%r3p = firrtl.pad %r3, 8 : (!firrtl.UInt<4>) -> {u8}")
+                body.append(f"%y3 = firrtl.xor %y2, %r3p : ({u8}, {u8}) -> {u8}")
+                body.append(f"firrtl.matchingconnect %y, %y3 : {u8}")
+                body.append(f"firrtl.ref.define %pv, %c.pv : {pv}, {pv}")
+                body.append(f"firrtl.ref.define %pb, %c.pb : {pb}, {pb}")
+                body.append(f"firrtl.ref.define %rw, %c.rw : {rw}, {rw}")
+                # The child's own node, the leaf's vector, bundle and wire.
+                paths += 4
+                if xmr:
+                    body.append(f"firrtl.ref.force %clock, %en, %c.rw, %x : !firrtl.Clock, "
+                                f"!firrtl.UInt<1>, {rw}, {u8}")
+                    body.append(f"firrtl.ref.release %clock, %en, %c.rw : !firrtl.Clock, "
+                                f"!firrtl.UInt<1>, {rw}")
+                    body.append(f"%r5 = firrtl.ref.resolve %c.pm : ({pm}) -> {v4}")
+                    body.append(f"%r5e = firrtl.subindex %r5[0] : ({v4}) -> {u8}")
+                    body.append(f'%r5n = firrtl.node "r5n" %r5e : {u8}')
+                    body.append(f"firrtl.ref.define %pm, %c.pm : {pm}, {pm}")
+                    paths += 1
+            if public:
+                # The root's own probe port: a path to its own node.
+                paths += 1
+            lines.extend("    " + b for b in body)
+            lines.append("  }")
+            ops += 1 + len(body)
+    return lines, ops, chains * depth + 1, paths
 
 
 # -- the inlining circuit ---------------------------------------------------
@@ -1670,6 +1810,9 @@ def main(argv=None):
                     help="add N * SCALE groups of private modules with dead ports, dead "
                          "instances, constant outputs and chains of empty modules below "
                          "the top (default 0: none)")
+    ap.add_argument("--probes", choices=["xmr", "signals"], default=None,
+                    help="add probe hierarchies next to the top (see probe_hierarchies): "
+                         "xmr with forces and memory debug ports, signals without them")
     ap.add_argument("--stats", action="store_true", help="print the counts to stderr")
     opts = ap.parse_args(argv)
     if opts.scale <= 0:
@@ -1679,12 +1822,16 @@ def main(argv=None):
         if opts.stats:
             print(f"{mods} modules, {total} ops, 0 annotations", file=sys.stderr)
         return
+    paths = None
     if opts.dedup:
         total, mods, annos = dedup_circuit(opts, sys.stdout)
     else:
-        total, mods, annos = CircuitGen(opts).run(sys.stdout)
+        gen = CircuitGen(opts)
+        total, mods, annos = gen.run(sys.stdout)
+        paths = gen.probe_paths
     if opts.stats:
-        print(f"{mods} modules, {total} ops, {annos} annotations", file=sys.stderr)
+        print(f"{mods} modules, {total} ops, {annos} annotations"
+              + (f", {paths} xmr paths" if paths is not None else ""), file=sys.stderr)
 
 
 if __name__ == "__main__":

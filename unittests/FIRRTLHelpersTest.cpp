@@ -464,4 +464,49 @@ TEST(NameHelpersTest, AppendPossiblyAbsolutePath) {
   }
 }
 
+//===----------------------------------------------------------------------===//
+// Cross-module reference builders
+//===----------------------------------------------------------------------===//
+
+TEST(XMROpsTest, BuildersTakeANullPath) {
+  MLIRContext context;
+  test::loadAllDialects(context);
+  OpBuilder builder(&context);
+  auto loc = UnknownLoc::get(&context);
+  auto module = ModuleOp::create(loc);
+  builder.setInsertionPointToStart(module.getBody());
+  auto uint = UIntType::get(&context, 4);
+  auto path = FlatSymbolRefAttr::get(&context, "xmrPath");
+
+  auto deref = XMRDerefOp::create(builder, loc, uint, FlatSymbolRefAttr(),
+                                  "FOO");
+  EXPECT_FALSE(deref.getRefAttr());
+  EXPECT_EQ(deref.getVerbatimSuffix(), "FOO");
+  auto ref = XMRRefOp::create(builder, loc, RefType::get(uint),
+                              FlatSymbolRefAttr());
+  EXPECT_FALSE(ref.getRefAttr());
+  EXPECT_EQ(ref.getVerbatimSuffix(), "");
+  auto withPath = XMRRefOp::create(builder, loc, RefType::get(uint), path);
+  EXPECT_EQ(withPath.getRefAttr(), path);
+
+  // Printed forms, runs of spaces collapsed.
+  std::vector<std::string> printed;
+  for (Operation &op : *module.getBody()) {
+    std::string text;
+    llvm::raw_string_ostream os(text);
+    op.print(os);
+    std::string collapsed;
+    for (char c : text)
+      if (c != ' ' || collapsed.empty() || collapsed.back() != ' ')
+        collapsed.push_back(c);
+    printed.push_back(collapsed);
+  }
+  EXPECT_EQ(printed,
+            (std::vector<std::string>{
+                "%0 = firrtl.xmr.deref \"FOO\" : !firrtl.UInt<4>",
+                "%1 = firrtl.xmr.ref : !firrtl.Probe<UInt<4>>",
+                "%2 = firrtl.xmr.ref @xmrPath : !firrtl.Probe<UInt<4>>"}));
+  module->erase();
+}
+
 } // namespace

@@ -442,4 +442,27 @@ def IMDeadCodeElim : Pass<"firrtl-imdeadcodeelim", "mlir::ModuleOp"> {
   ];
 }
 
+def LowerXMR : Pass<"firrtl-lower-xmr", "firrtl::CircuitOp"> {
+  let summary = "Lower ref ports to XMR";
+  let description = [{
+    Replaces every probe read by a dereference of a hierarchical path plus a
+    suffix, gives every force and release a shared hierarchical reference as
+    destination, turns the output reference ports of public modules into
+    macros defined in a file per module, and removes every reference op,
+    reference port and reference result.
+  }];
+  let dependentDialects = ["norvex::emit::EmitDialect",
+                           "norvex::sv::SVDialect"];
+}
+
+def ProbesToSignals : Pass<"firrtl-probes-to-signals", "firrtl::CircuitOp"> {
+  let summary = "Convert probes to signals.";
+  let description = [{
+    Replaces every probe by the value it probes, carried through ports of the
+    probed type, plain wires and connections. Forces, releases, layer-colored
+    probes, open aggregates and debug ports of FIRRTL memories are rejected.
+    Modules are converted in parallel.
+  }];
+}
+
 #endif

@@ -115,6 +115,49 @@ void firrtl::printRefOpsInnerRef(OpAsmPrinter &p, Operation *,
   p.printSymbolName(attr.getName().getValue());
 }
 
+ParseResult firrtl::parseXMRTarget(OpAsmParser &parser, FlatSymbolRefAttr &ref,
+                                   StringAttr &suffix) {
+  SymbolRefAttr symbol;
+  auto loc = parser.getCurrentLocation();
+  auto parsed = parser.parseOptionalAttribute(symbol);
+  if (parsed.has_value()) {
+    if (failed(*parsed))
+      return failure();
+    ref = dyn_cast<FlatSymbolRefAttr>(symbol);
+    if (!ref)
+      return parser.emitError(loc,
+                              "expected a flat symbol reference to a path");
+    if (failed(parser.parseOptionalComma())) {
+      suffix = parser.getBuilder().getStringAttr("");
+      return success();
+    }
+    std::string text;
+    if (parser.parseString(&text))
+      return failure();
+    suffix = parser.getBuilder().getStringAttr(text);
+    return success();
+  }
+  std::string text;
+  if (succeeded(parser.parseOptionalString(&text))) {
+    suffix = parser.getBuilder().getStringAttr(text);
+    return success();
+  }
+  suffix = parser.getBuilder().getStringAttr("");
+  return success();
+}
+
+void firrtl::printXMRTarget(OpAsmPrinter &p, Operation *,
+                            FlatSymbolRefAttr ref, StringAttr suffix) {
+  bool hasSuffix = suffix && !suffix.getValue().empty();
+  if (ref) {
+    p.printAttributeWithoutType(ref);
+    if (hasSuffix)
+      p << ", ";
+  }
+  if (hasSuffix)
+    p.printAttributeWithoutType(suffix);
+}
+
 //===----------------------------------------------------------------------===//
 // BundleCreateOp, VectorCreateOp
 //===----------------------------------------------------------------------===//

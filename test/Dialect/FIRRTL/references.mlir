@@ -54,6 +54,13 @@ firrtl.circuit "Refs" {
     %18 = firrtl.xmr.ref @xmrPath : !firrtl.Probe<UInt<8>>
     // CHECK: firrtl.xmr.deref @xmrPath, ".x" : !firrtl.UInt<8>
     %19 = firrtl.xmr.deref @xmrPath, ".x" : !firrtl.UInt<8>
+    // Without a path the suffix alone names the target.
+    // CHECK: firrtl.xmr.deref "FOO" : !firrtl.UInt<1>
+    %xd = firrtl.xmr.deref "FOO" : !firrtl.UInt<1>
+    // CHECK: firrtl.xmr.ref "`ref_X_q" : !firrtl.RWProbe<UInt<8>>
+    %xr = firrtl.xmr.ref "`ref_X_q" : !firrtl.RWProbe<UInt<8>>
+    // CHECK: firrtl.xmr.ref @xmrPath, ".Memory" : !firrtl.Probe<UInt<8>>
+    %xs = firrtl.xmr.ref @xmrPath, ".Memory" : !firrtl.Probe<UInt<8>>
     // CHECK: firrtl.istag %e, 0 : (!firrtl.Enum<None, Some: UInt<8>>) -> !firrtl.UInt<1>
     %20 = firrtl.istag %e, 0 : (!firrtl.Enum<None, Some: UInt<8>>) -> !firrtl.UInt<1>
   }

@@ -16,6 +16,14 @@ mlir::ParseResult parseRefOpsInnerRef(mlir::OpAsmParser &parser,
 void printRefOpsInnerRef(mlir::OpAsmPrinter &p, mlir::Operation *op,
                          hw::InnerRefAttr attr);
 
+/// The target of a cross-module reference: `@path`, `@path, "suffix"`,
+/// `"suffix"` or nothing. An empty suffix is not printed.
+mlir::ParseResult parseXMRTarget(mlir::OpAsmParser &parser,
+                                 mlir::FlatSymbolRefAttr &ref,
+                                 mlir::StringAttr &suffix);
+void printXMRTarget(mlir::OpAsmPrinter &p, mlir::Operation *op,
+                    mlir::FlatSymbolRefAttr ref, mlir::StringAttr suffix);
+
 /// An augmented bundle written in full: `#firrtl.augmented_bundle<{...}>`.
 mlir::ParseResult parseIntrOpsFullAttr(mlir::OpAsmParser &parser,
                                        AugmentedBundleTypeAttr &attr);

@@ -238,13 +238,16 @@ def RWProbeOp : RefOpsExprOp<"rwprobe"> {
 
 def XMRRefOp : RefOpsExprOp<"xmr.ref"> {
   let summary = "A probe of the entity at the end of a hierarchical path";
-  let arguments = (ins FlatSymbolRefAttr:$ref,
+  // Without a path the suffix alone names the entity (a macro or a
+  // verbatim text of the module that holds the op).
+  let arguments = (ins OptionalAttr<FlatSymbolRefAttr>:$ref,
                    DefaultValuedStrAttr<StrAttr, "">:$verbatimSuffix);
   let results = (outs RefOpsProbeType:$result);
   let assemblyFormat = [{
-    $ref (`,` $verbatimSuffix^)? attr-dict `:` type($result)
+    custom<XMRTarget>($ref, $verbatimSuffix) attr-dict `:` type($result)
   }];
   let builders = [
+    // `ref` may be null (no path).
     OpBuilder<(ins "::mlir::Type":$type, "::mlir::FlatSymbolRefAttr":$ref,
                    CArg<"::llvm::StringRef", "{}">:$verbatimSuffix), [{
       build($_builder, $_state, type, ref,
@@ -255,13 +258,16 @@ def XMRRefOp : RefOpsExprOp<"xmr.ref"> {
 
 def XMRDerefOp : RefOpsExprOp<"xmr.deref"> {
   let summary = "The value at the end of a hierarchical path";
-  let arguments = (ins FlatSymbolRefAttr:$ref,
+  // Without a path the suffix alone names the entity (a macro or a
+  // verbatim text of the module that holds the op).
+  let arguments = (ins OptionalAttr<FlatSymbolRefAttr>:$ref,
                    DefaultValuedStrAttr<StrAttr, "">:$verbatimSuffix);
   let results = (outs RefOpsBaseType:$result);
   let assemblyFormat = [{
-    $ref (`,` $verbatimSuffix^)? attr-dict `:` type($result)
+    custom<XMRTarget>($ref, $verbatimSuffix) attr-dict `:` type($result)
   }];
   let builders = [
+    // `ref` may be null (no path).
     OpBuilder<(ins "::mlir::Type":$type, "::mlir::FlatSymbolRefAttr":$ref,
                    CArg<"::llvm::StringRef", "{}">:$verbatimSuffix), [{
       build($_builder, $_state, type, ref,
