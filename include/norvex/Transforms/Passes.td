@@ -312,4 +312,19 @@ def VBToBV : Pass<"firrtl-vb-to-bv", "firrtl::CircuitOp"> {
   }];
 }
 
+def IMConstProp : Pass<"firrtl-imconstprop", "firrtl::CircuitOp"> {
+  let summary = "Intermodule constant propagation and dead code elimination";
+  let description = [{
+    Finds, for every ground field of every value, whether it always carries
+    one constant, across module boundaries through instance ports, and
+    replaces its readers by that constant. Connects into declarations whose
+    value is then known are erased, as are operations left without users.
+    Module signatures are unchanged. Modules are rewritten in parallel.
+  }];
+  let statistics = [
+    Statistic<"numFoldedOp", "num-folded-op", "Number of operations folded">,
+    Statistic<"numErasedOp", "num-erased-op", "Number of operations erased">,
+  ];
+}
+
 #endif
