@@ -248,3 +248,88 @@ firrtl.circuit "Rewrite" {
     firrtl.matchingconnect %o5, %agg : !firrtl.Bundle<a: UInt<4>, b: UInt<4>>
   }
 }
+
+// -----
+
+// An instance choice: its results are unknown, and every module it may
+// select is reached with unknown ports, so the constant driven into it is
+// not seen inside.
+// CHECK-LABEL: firrtl.module @Choice(
+// CHECK:         firrtl.matchingconnect %o, %ch.o : !firrtl.UInt<4>
+// CHECK-LABEL: firrtl.module private @A(
+// CHECK-NEXT:    %n = firrtl.node "n" %i : !firrtl.UInt<4>
+// CHECK-LABEL: firrtl.module private @B(
+// CHECK-NEXT:    %n = firrtl.node "n" %i : !firrtl.UInt<4>
+// CHECK-NEXT:    firrtl.matchingconnect %o, %i : !firrtl.UInt<4>
+firrtl.circuit "Choice" {
+  firrtl.option @Opt {
+    firrtl.option.case @X
+  }
+  firrtl.module @Choice(output %o: !firrtl.UInt<4>) {
+    %k = firrtl.constant 2 : !firrtl.UInt<4>
+    %ch.i, %ch.o = firrtl.instancechoice "ch" @A alternatives [@Opt::@X -> @B] (input i: !firrtl.UInt<4>, output o: !firrtl.UInt<4>)
+    firrtl.matchingconnect %ch.i, %k : !firrtl.UInt<4>
+    firrtl.matchingconnect %o, %ch.o : !firrtl.UInt<4>
+  }
+  firrtl.module private @A(input %i: !firrtl.UInt<4>, output %o: !firrtl.UInt<4>) {
+    %n = firrtl.node "n" %i : !firrtl.UInt<4>
+    %k = firrtl.constant 1 : !firrtl.UInt<4>
+    firrtl.matchingconnect %o, %k : !firrtl.UInt<4>
+  }
+  firrtl.module private @B(input %i: !firrtl.UInt<4>, output %o: !firrtl.UInt<4>) {
+    %n = firrtl.node "n" %i : !firrtl.UInt<4>
+    firrtl.matchingconnect %o, %i : !firrtl.UInt<4>
+  }
+}
+
+// -----
+
+// A layer block is solved like the body: a wire in it folds away, and an
+// instance in it carries the constant into its module.
+// CHECK-LABEL: firrtl.module @Layers() {
+// CHECK:         firrtl.layerblock @L {
+// CHECK-NEXT:      %c.i = firrtl.instance "c" @InLayer
+// CHECK-NEXT:      firrtl.matchingconnect %c.i
+// CHECK-NEXT:      %n = firrtl.node "n" %{{.+}} : !firrtl.UInt<4>
+// CHECK-NEXT:    }
+// CHECK-LABEL: firrtl.module private @InLayer(
+// CHECK-NEXT:    %[[K:.+]] = firrtl.constant 6 : !firrtl.UInt<4>
+// CHECK-NEXT:    %n = firrtl.node "n" %[[K]] : !firrtl.UInt<4>
+firrtl.circuit "Layers" {
+  firrtl.layer @L bind {}
+  firrtl.module @Layers() {
+    %k = firrtl.constant 6 : !firrtl.UInt<4>
+    firrtl.layerblock @L {
+      %c.i = firrtl.instance "c" @InLayer(input i: !firrtl.UInt<4>)
+      firrtl.matchingconnect %c.i, %k : !firrtl.UInt<4>
+      %w = firrtl.wire "w" droppable : !firrtl.UInt<4>
+      firrtl.matchingconnect %w, %k : !firrtl.UInt<4>
+      %n = firrtl.node "n" %w : !firrtl.UInt<4>
+    }
+  }
+  firrtl.module private @InLayer(input %i: !firrtl.UInt<4>) {
+    %n = firrtl.node "n" %i : !firrtl.UInt<4>
+  }
+}
+
+// -----
+
+// Property constants cross instances unchanged.
+// CHECK-LABEL: firrtl.module @Props(
+// CHECK-DAG:     %[[S:.+]] = firrtl.string "hello"
+// CHECK-DAG:     %[[I:.+]] = firrtl.integer 42
+// CHECK:         firrtl.prop.assign %s, %[[S]] : !firrtl.String
+// CHECK-NEXT:    firrtl.prop.assign %i, %[[I]] : !firrtl.Integer
+firrtl.circuit "Props" {
+  firrtl.module private @Child(output %s: !firrtl.String, output %i: !firrtl.Integer) {
+    %c = firrtl.string "hello"
+    firrtl.prop.assign %s, %c : !firrtl.String
+    %n = firrtl.integer 42
+    firrtl.prop.assign %i, %n : !firrtl.Integer
+  }
+  firrtl.module @Props(output %s: !firrtl.String, output %i: !firrtl.Integer) {
+    %c.s, %c.i = firrtl.instance "c" @Child(output s: !firrtl.String, output i: !firrtl.Integer)
+    firrtl.prop.assign %s, %c.s : !firrtl.String
+    firrtl.prop.assign %i, %c.i : !firrtl.Integer
+  }
+}
