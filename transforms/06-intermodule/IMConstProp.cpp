@@ -112,8 +112,12 @@ private:
   }
 
   /// The field reference of `value` for the parallel rewrite: the cache is
-  /// only read there.
+  /// only read there, and only for the access results it holds (the rewrite
+  /// creates no such operations, so no new value can meet a stale entry).
   FieldRef lookupFieldRef(Value value) const {
+    Operation *def = value.getDefiningOp();
+    if (!def || !isSubElementOp(def))
+      return getFieldRefFromValue(value, /*lookThroughCasts=*/false);
     auto it = valueToFieldRef.find(value);
     if (it != valueToFieldRef.end())
       return it->second;
@@ -924,14 +928,10 @@ void IMConstPropPass::runOnOperation() {
 
   while (!changedWorklist.empty()) {
     FieldRef changed = changedWorklist.pop_back_val();
-    // Visiting may add users to other entries and so move the table; walk
-    // the list by index over a copy of its size.
-    auto &users = fieldRefToUsers[changed];
-    for (size_t i = 0; i < users.size(); ++i) {
-      Operation *user = fieldRefToUsers[changed][i];
+    // Users are all registered by seeding: visits never change the table.
+    for (Operation *user : fieldRefToUsers[changed])
       if (executableBlocks.count(user->getBlock()))
         visitOperation(user, changed);
-    }
   }
 
   llvm::SmallVector<FModuleOp> modules(
