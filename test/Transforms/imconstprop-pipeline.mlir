@@ -2,8 +2,8 @@
 // is a constant and whose input is never read; Top adds that output to its
 // sum. Along the front of the road and constant propagation the output
 // verifies and is the same with and without threads.
-// RUN: sed -e '/firrtl.connect %%out, %%sum/{r %S/Inputs/imconstprop-constant-reader.mlir' -e 'd}' \
-// RUN:     -e '0,/^  }$/{/^  }$/r %S/Inputs/imconstprop-constant-module.mlir' -e '}' \
+// RUN: sed -e '/firrtl.connect %%out, %%sum/{r %S/Inputs/imconstprop-constant-reader.mlir.in' -e 'd}' \
+// RUN:     -e '0,/^  }$/{/^  }$/r %S/Inputs/imconstprop-constant-module.mlir.in' -e '}' \
 // RUN:     %S/../../examples/example.mlir > %t.in.mlir
 // RUN: norvex-opt %t.in.mlir --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-lower-types, any(firrtl-expand-whens), firrtl-imconstprop))' -o %t.out 2>&1 | count 0
 // RUN: FileCheck %s < %t.out
