@@ -10,9 +10,7 @@
 # Environment: BUILD (build directory, default build), BASE (SCALE of factor
 # 1, default 0.1), FACTORS (default "1 2 3 4 5 6 7 8 9 10"), REPS (default 3),
 # SEED (default 1), GEN_FLAGS (options of gen-circuit.py, default none), OUT
-# (default bench/results/NAME.txt), TITLE (first line of the results file),
-# EXTRA_ROAD (pipeline elements, separated by spaces, that follow the road for
-# this run, so that passes not on the road can be measured after it).
+# (default bench/results/NAME.txt), TITLE (first line of the results file).
 #
 # For every factor it generates one circuit (bench/gen-circuit.py at SCALE
 # factor * BASE) and runs the road up to the last pass measured, so each
@@ -29,8 +27,6 @@ set -euo pipefail
 # The main road, in order, from scripts/main-road.txt (the elements a PASS is
 # looked up in; options are ignored for the lookup).
 mapfile -t ROAD < <(grep -v '^#' "$(cd "$(dirname "$0")/.." && pwd)/scripts/main-road.txt")
-read -r -a extra_road <<< "${EXTRA_ROAD:-}"
-ROAD+=("${extra_road[@]}")
 
 [ $# -ge 2 ] || { echo "usage: $0 NAME PASS..." >&2; exit 2; }
 name="$1"; shift
