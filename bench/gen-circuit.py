@@ -36,6 +36,17 @@ a node or a wire now and then), whose end every output port of the module
 reads. The chains grow with SCALE while the ports per module stay as they
 are. Without it the text is as before, byte for byte.
 
+With --type-constructs the circuit also carries what the passes that
+reshape types around type lowering work on: a third of the modules other
+than the top have an output open bundle "ob" (a hardware field and a probe),
+a const input "kin" and a vector-of-bundle input "vb" with flipped fields;
+every seventh module has the scalarized port convention; bodies hold enum
+wires read through matches, non-passive bundle wires joined by a bulk
+connect, vector-of-bundle wires initialised from aggregate constants and
+read through a dynamic index, const constants read through a const cast,
+and vectors of ors; its memories are all firrtl.mem (no CHIRRTL). Without
+it the text is as before, byte for byte.
+
 With --constants the circuit also carries constants that cross module
 boundaries (see constant_modules): chains of CONST_DEPTH private modules,
 round(CONST_CHAINS * SCALE) of them (at least one), each module instantiating
@@ -116,7 +127,9 @@ class Port:
 
 # Shapes: ("U", width) / ("S", width) ground; ("clock",); ("reset",) for
 # UInt<1>; ("abstract",) for Reset; ("async",) for AsyncReset;
-# ("bundle", [(field, flip, shape)]); ("vec", n, shape).
+# ("bundle", [(field, flip, shape)]); ("vec", n, shape); ("const", width)
+# for a const UInt; ("open", width) for an open bundle of a UInt field x and
+# a probe p of it (--type-constructs).
 def shape_text(shape):
     tag = shape[0]
     if tag in ("U", "S"):
@@ -135,6 +148,10 @@ def shape_text(shape):
         return f"Bundle<{fields}>"
     if tag == "vec":
         return f"Vec<{shape[1]}, {shape_text(shape[2])}>"
+    if tag == "const":
+        return f"const.UInt<{shape[1]}>"
+    if tag == "open":
+        return f"OpenBundle<x: UInt<{shape[1]}>, p: Probe<UInt<{shape[1]}>>>"
     raise ValueError(shape)
 
 
@@ -334,6 +351,11 @@ class ModuleGen:
             (2, self.stmt_when),
             (3 if self.opts.resets else 0, self.stmt_reset_reg),
             (1 if self.opts.resets else 0, self.stmt_reset_bundle_reg),
+            (1 if self.opts.type_constructs else 0, self.stmt_match),
+            (1 if self.opts.type_constructs else 0, self.stmt_nonpassive_wires),
+            (1 if self.opts.type_constructs else 0, self.stmt_vb_wire),
+            (1 if self.opts.type_constructs else 0, self.stmt_const),
+            (1 if self.opts.type_constructs else 0, self.stmt_or_vector),
         ]
         return [(w, f) for w, f in table if w > 0]
 
@@ -559,6 +581,117 @@ class ModuleGen:
         self.mod.targets.append(name)
         self.add(Val(w, kind, None, ub, up))
 
+    # -- type constructs (--type-constructs) ------------------------------
+    def stmt_match(self):
+        """An enum wire of two variants, one chosen under a condition, read
+        through a match into a UInt<8> wire."""
+        ety = "!firrtl.Enum<A: UInt<8>, B: UInt<4>>"
+        e = self.fresh()
+        self.emit(f'{e} = firrtl.wire "{self.fresh_name("e")}" : {ety}')
+        a = self.fit(self.value("U"), 8)
+        ca = self.fresh()
+        self.emit(f"{ca} = firrtl.enumcreate {a.name}, 0 : ({a.ty}) -> {ety}")
+        self.emit(f"firrtl.connect {e}, {ca} : {ety}, {ety}")
+        c = self.condition()
+        b = self.fit(self.value("U"), 4)
+        self.emit(f"firrtl.when {c.name} : {c.ty} {{")
+        cb = self.fresh()
+        self.emit(f"  {cb} = firrtl.enumcreate {b.name}, 1 : ({b.ty}) -> {ety}")
+        self.emit(f"  firrtl.connect {e}, {cb} : {ety}, {ety}")
+        self.emit("}", ops=0)
+        w = self.fresh()
+        self.emit(f'{w} = firrtl.wire "{self.fresh_name("mw")}" : !firrtl.UInt<8>')
+        self.connect(w, "!firrtl.UInt<8>", self.fit(self.value("U"), 8))
+        pa, pb, x = self.fresh(), self.fresh(), self.fresh()
+        self.emit(f"firrtl.match {e} : {ety} {{")
+        self.emit(f"  case A({pa}) {{", ops=0)
+        self.emit(f"    firrtl.connect {w}, {pa} : !firrtl.UInt<8>, !firrtl.UInt<8>")
+        self.emit("  }", ops=0)
+        self.emit(f"  case B({pb}) {{", ops=0)
+        self.emit(f"    {x} = firrtl.pad {pb}, 8 : (!firrtl.UInt<4>) -> !firrtl.UInt<8>")
+        self.emit(f"    firrtl.connect {w}, {x} : !firrtl.UInt<8>, !firrtl.UInt<8>")
+        self.emit("  }", ops=0)
+        self.emit("}", ops=0)
+        self.add(Val(w, "U", 8, 8))
+
+    def stmt_nonpassive_wires(self):
+        """Two wires of a bundle with a flipped field: the first drives the
+        second's field a and the second the first's field b through one bulk
+        connect."""
+        ty = "!firrtl.Bundle<a: UInt<8>, flip b: UInt<8>>"
+        u8 = "!firrtl.UInt<8>"
+        w1, w2 = self.fresh(), self.fresh()
+        self.emit(f'{w1} = firrtl.wire "{self.fresh_name("np")}" : {ty}')
+        self.emit(f'{w2} = firrtl.wire "{self.fresh_name("np")}" : {ty}')
+        a1, b2 = self.fresh(), self.fresh()
+        self.emit(f"{a1} = firrtl.subfield {w1}[a] : ({ty}) -> {u8}")
+        self.connect(a1, u8, self.fit(self.value("U"), 8))
+        self.emit(f"{b2} = firrtl.subfield {w2}[b] : ({ty}) -> {u8}")
+        self.connect(b2, u8, self.fit(self.value("U"), 8))
+        self.emit(f"firrtl.connect {w2}, {w1} : {ty}, {ty}")
+        a2, b1 = self.fresh(), self.fresh()
+        self.emit(f"{a2} = firrtl.subfield {w2}[a] : ({ty}) -> {u8}")
+        self.emit(f"{b1} = firrtl.subfield {w1}[b] : ({ty}) -> {u8}")
+        self.add(Val(a2, "U", 8, 8))
+        self.add(Val(b1, "U", 8, 8))
+
+    def stmt_vb_wire(self):
+        """A vector-of-bundle wire initialised from an aggregate constant,
+        one element overridden under a condition, read through a dynamic
+        index."""
+        ety = "Bundle<a: UInt<8>, b: UInt<4>>"
+        ty = f"!firrtl.Vec<2, {ety}>"
+        w = self.fresh()
+        self.emit(f'{w} = firrtl.wire "{self.fresh_name("vb")}" : {ty}')
+        k = self.fresh()
+        vals = [[self.rng.randrange(256), self.rng.randrange(16)] for _ in range(2)]
+        self.emit(f"{k} = firrtl.aggregateconstant {vals} : {ty}")
+        self.emit(f"firrtl.connect {w}, {k} : {ty}, {ty}")
+        i = self.rng.randrange(2)
+        c = self.condition()
+        a = self.fit(self.value("U"), 8)
+        self.emit(f"firrtl.when {c.name} : {c.ty} {{")
+        e, f = self.fresh(), self.fresh()
+        self.emit(f"  {e} = firrtl.subindex {w}[{i}] : ({ty}) -> !firrtl.{ety}")
+        self.emit(f"  {f} = firrtl.subfield {e}[a] : (!firrtl.{ety}) -> !firrtl.UInt<8>")
+        self.emit(f"  firrtl.connect {f}, {a.name} : !firrtl.UInt<8>, {a.ty}")
+        self.emit("}", ops=0)
+        idx = self.fit(self.value("U"), 1)
+        r, ra, rb = self.fresh(), self.fresh(), self.fresh()
+        self.emit(f"{r} = firrtl.subaccess {w}[{idx.name}] : ({ty}, {idx.ty}) -> !firrtl.{ety}")
+        self.emit(f"{ra} = firrtl.subfield {r}[a] : (!firrtl.{ety}) -> !firrtl.UInt<8>")
+        self.emit(f"{rb} = firrtl.subfield {r}[b] : (!firrtl.{ety}) -> !firrtl.UInt<4>")
+        self.add(Val(ra, "U", 8, 8))
+        self.add(Val(rb, "U", 4, 4))
+
+    def stmt_const(self):
+        """A const constant read through a const cast."""
+        width = self.rng.randrange(2, 9)
+        k, v = self.fresh(), self.fresh()
+        self.emit(f"{k} = firrtl.constant {self.rng.randrange(1 << width)} : "
+                  f"!firrtl.const.UInt<{width}>")
+        self.emit(f"{v} = firrtl.constcast {k} : (!firrtl.const.UInt<{width}>) -> "
+                  f"!firrtl.UInt<{width}>")
+        self.add(Val(v, "U", width, width))
+
+    def stmt_or_vector(self):
+        """A vector built from ors of UInt<8> values, elementwise, kept in a
+        node and read by element."""
+        n = self.rng.randrange(2, 5)
+        ors = []
+        for _ in range(n):
+            a = self.fit(self.value("U"), 8)
+            b = self.fit(self.value("U"), 8)
+            ors.append(self.prim("or", [a, b], "U", 8, 8))
+        ty = f"!firrtl.Vec<{n}, UInt<8>>"
+        v, node = self.fresh(), self.fresh()
+        self.emit(f"{v} = firrtl.vectorcreate {', '.join(o.name for o in ors)} : "
+                  f"({', '.join(o.ty for o in ors)}) -> {ty}")
+        self.emit(f'{node} = firrtl.node "{self.fresh_name("ov")}" {v} : {ty}')
+        e = self.fresh()
+        self.emit(f"{e} = firrtl.subindex {node}[{self.rng.randrange(n)}] : ({ty}) -> !firrtl.UInt<8>")
+        self.add(Val(e, "U", 8, 8))
+
     def stmt_instance(self, iname, child):
         results = []
         sig = []
@@ -643,6 +776,14 @@ class ModuleGen:
                 return []
             return [Val(v, tag, shape[1], CAP, True)]
         ty = "!firrtl." + shape_text(shape)
+        if tag == "const":
+            # Only an instance input: a const port is driven by a constant.
+            k = self.fresh()
+            self.emit(f"{k} = firrtl.constant {self.rng.randrange(1 << shape[1])} : {ty}")
+            self.emit(f"firrtl.connect {v}, {k} : {ty}, {ty}")
+            return []
+        if tag == "open":
+            return self.open_use(v, shape[1], sink)
         found = []
         if tag == "bundle":
             for field, flip, fshape in shape[1]:
@@ -655,6 +796,24 @@ class ModuleGen:
                 self.emit(f"{e} = firrtl.subindex {v}[{i}] : ({ty}) -> !firrtl.{shape_text(shape[2])}")
                 found.extend(self.port_use(e, shape[2], sink, cut))
         return found
+
+    def open_use(self, v, width, sink):
+        """Drives (a module output) or reads (an instance output) an open
+        bundle port: its field x and its probe p of a value."""
+        ty = "!firrtl." + shape_text(("open", width))
+        u, p = f"!firrtl.UInt<{width}>", f"!firrtl.Probe<UInt<{width}>>"
+        x, probe = self.fresh(), self.fresh()
+        self.emit(f"{x} = firrtl.open.subfield {v}[x] : ({ty}) -> {u}")
+        self.emit(f"{probe} = firrtl.open.subfield {v}[p] : ({ty}) -> {p}")
+        if sink:
+            self.connect(x, u, self.fit(self.value("U"), width))
+            src, s = self.fit(self.value("U"), width), self.fresh()
+            self.emit(f"{s} = firrtl.ref.send {src.name} : ({u}) -> {p}")
+            self.emit(f"firrtl.ref.define {probe}, {s} : {p}")
+            return []
+        r = self.fresh()
+        self.emit(f"{r} = firrtl.ref.resolve {probe} : ({p}) -> {u}")
+        return [Val(x, "U", width, width), Val(r, "U", width, width)]
 
     def stmt_chirrtl_mem(self):
         name = self.fresh_name("cm")
@@ -746,6 +905,8 @@ class ModuleGen:
             else:
                 outputs.append(p)
         public = "" if mod.index == 0 else "private "
+        if self.opts.type_constructs and mod.index % 7 == 3:
+            public += "scalarized "
         header = f"  firrtl.module {public}@{mod.name}({', '.join(args)}) {{"
         for name, _ in mod.sinks:
             self.sink_wire(name)
@@ -799,6 +960,10 @@ class ModuleGen:
                 return []
             return [Val(v, tag, shape[1], CAP if shape[1] is None else shape[1])]
         ty = "!firrtl." + shape_text(shape)
+        if tag == "const":
+            c = self.fresh()
+            self.emit(f"{c} = firrtl.constcast {v} : ({ty}) -> !firrtl.UInt<{shape[1]}>")
+            return [Val(c, "U", shape[1], shape[1])]
         found = []
         if tag == "bundle":
             for field, flip, fshape in shape[1]:
@@ -971,8 +1136,13 @@ class CircuitGen:
             m.ports.append(Port("output", "sout", ("S", None)))
             if rng.random() < 0.3:
                 m.ports.append(Port("output", "vout", ("vec", 2, ("S", None))))
+            if o.type_constructs and not top and rng.random() < 0.35:
+                m.ports.append(Port("input", "kin", ("const", 8)))
+                m.ports.append(Port("input", "vb", ("vec", 2, ("bundle", [
+                    ("x", False, ("U", None)), ("y", True, ("U", None))]))))
+                m.ports.append(Port("output", "ob", ("open", 8)))
             m.targets.extend(p.name for p in m.ports
-                             if p.name not in ("clock", "reset", "ar", "sr", "frst"))
+                             if p.name not in ("clock", "reset", "ar", "sr", "frst", "ob"))
         # The DAG: every module but the top has a first parent among the
         # modules just before it; further instances come from anywhere above.
         # Wiring ends lie in modules on a unique instance path: the first
@@ -1027,7 +1197,10 @@ class CircuitGen:
             count = max(2, round(o.memories * o.scale))
             for k in range(count):
                 m = rng.randrange(1, n)
-                self.mem_plan.setdefault(m, []).append("chirrtl" if k % 2 == 0 else "firrtl")
+                # Vector-of-bundle conversion takes no CHIRRTL: with
+                # --type-constructs every memory is a firrtl.mem.
+                chirrtl = k % 2 == 0 and not o.type_constructs
+                self.mem_plan.setdefault(m, []).append("chirrtl" if chirrtl else "firrtl")
 
     def annotate(self, total_ops):
         o = self.opts
@@ -1110,6 +1283,8 @@ class CircuitGen:
             flags += " --registered-wiring"
         if o.constants:
             flags += " --constants"
+        if o.type_constructs:
+            flags += " --type-constructs"
         out.write(f"// gen-circuit.py {o.scale:g} --seed {o.seed}{flags}: {len(bodies)} modules, "
                   f"{total} ops, {len(annos)} annotations\n")
         if annos:
@@ -1155,6 +1330,11 @@ def main(argv=None):
     ap.add_argument("--registered-wiring", action="store_true",
                     help="drive every wiring source through a register: without it a pin "
                          "may close a combinational cycle through the modules above")
+    ap.add_argument("--type-constructs", action="store_true",
+                    help="add what the type passes around type lowering work on: open "
+                         "bundle, const and vector-of-bundle ports, scalarized modules, "
+                         "matches, non-passive wires, aggregate constants, const casts "
+                         "and vectors of ors")
     ap.add_argument("--constants", action="store_true",
                     help=f"add chains of {CONST_DEPTH} private modules carrying constants down "
                          f"and up, {CONST_CHAINS} chains per unit of SCALE, with fan-out "

@@ -44,29 +44,11 @@ out="${OUT:-$root/bench/results/main-road.txt}"
 
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
+. "$root/bench/measure.sh"
 
 pipeline() { # pipeline elements...
   local IFS=,
   echo "builtin.module(firrtl.circuit($*))"
-}
-
-# measure FILE THREADS(1|0) [PIPELINE]: prints "wall pass rss_kb".
-measure() {
-  local file="$1" threads="$2" pipe="${3:-}"
-  local args=("$file" -o /dev/null --mlir-timing)
-  [ "$threads" = 1 ] || args+=(--mlir-disable-threading)
-  [ -z "$pipe" ] || args+=("--pass-pipeline=$pipe")
-  local t0 t1
-  t0=$EPOCHREALTIME
-  if ! /usr/bin/time -f %M -o "$tmp/rss" "$opt" "${args[@]}" 2> "$tmp/timing"; then
-    echo "failed: $opt ${args[*]}" >&2
-    cat "$tmp/timing" >&2
-    exit 1
-  fi
-  t1=$EPOCHREALTIME
-  local pass
-  pass=$(awk '/'"'"'firrtl.circuit'"'"' Pipeline$/ { print $1; exit }' "$tmp/timing")
-  echo "$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }') ${pass:--} $(tail -n 1 "$tmp/rss")"
 }
 
 raw="$tmp/raw"
@@ -91,12 +73,12 @@ for ((rep = 1; rep <= reps; rep++)); do
     echo "repetition $rep, SCALE $s" >&2
     for threads in 1 0; do
       for ((k = 0; k < n; k++)); do
-        echo "$s $threads floor$k $(measure "$tmp/s$s.in$k.mlir" "$threads")" >> "$raw"
+        echo "$s $threads floor$k $(measure "$tmp/s$s.in$k.mlir" "$threads" "" circuit)" >> "$raw"
         echo "$s $threads pass$k $(measure "$tmp/s$s.in$k.mlir" "$threads" \
-          "$(pipeline "${ROAD[$k]}")")" >> "$raw"
+          "$(pipeline "${ROAD[$k]}")" circuit)" >> "$raw"
       done
       echo "$s $threads road $(measure "$tmp/s$s.in0.mlir" "$threads" \
-        "$(pipeline "${ROAD[@]}")")" >> "$raw"
+        "$(pipeline "${ROAD[@]}")" circuit)" >> "$raw"
     done
   done
 done

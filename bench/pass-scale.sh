@@ -10,7 +10,9 @@
 # Environment: BUILD (build directory, default build), BASE (SCALE of factor
 # 1, default 0.1), FACTORS (default "1 2 3 4 5 6 7 8 9 10"), REPS (default 3),
 # SEED (default 1), GEN_FLAGS (options of gen-circuit.py, default none), OUT
-# (default bench/results/NAME.txt), TITLE (first line of the results file).
+# (default bench/results/NAME.txt), TITLE (first line of the results file),
+# ROAD_FILE (another road, one element a line as in scripts/main-road.txt,
+# options allowed; default scripts/main-road.txt).
 #
 # For every factor it generates one circuit (bench/gen-circuit.py at SCALE
 # factor * BASE) and runs the road up to the last pass measured, so each
@@ -24,9 +26,9 @@
 # from the first.
 set -euo pipefail
 
-# The main road, in order, from scripts/main-road.txt (the elements a PASS is
-# looked up in; options are ignored for the lookup).
-mapfile -t ROAD < <(grep -v '^#' "$(cd "$(dirname "$0")/.." && pwd)/scripts/main-road.txt")
+# The main road, in order, from scripts/main-road.txt or ROAD_FILE (the
+# elements a PASS is looked up in; options are ignored for the lookup).
+mapfile -t ROAD < <(grep -v '^#' "${ROAD_FILE:-$(cd "$(dirname "$0")/.." && pwd)/scripts/main-road.txt}")
 
 [ $# -ge 2 ] || { echo "usage: $0 NAME PASS..." >&2; exit 2; }
 name="$1"; shift
@@ -50,7 +52,7 @@ for p in "${passes[@]}"; do
   key="$(sed 's/{[^}]*}//g' <<< "$p")"
   k=-1
   for ((i = 0; i < ${#ROAD[@]}; i++)); do
-    [ "${ROAD[$i]}" = "$key" ] && k=$i && break
+    [ "$(sed 's/{[^}]*}//g' <<< "${ROAD[$i]}")" = "$key" ] && k=$i && break
   done
   [ "$k" -ge 0 ] || { echo "$p is not on the road" >&2; exit 2; }
   pos+=("$k")
@@ -59,6 +61,7 @@ done
 
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
+. "$root/bench/measure.sh"
 pipeline() { echo "builtin.module(firrtl.circuit($1))"; }
 
 echo "preparing inputs" >&2
@@ -76,53 +79,14 @@ for f in "${factors[@]}"; do
   echo "$f $s $(cat "$tmp/stats")" >> "$tmp/info"
 done
 
-# measure FILE PASS THREADS(1|0): prints "wall pass rss_kb row-name". The
-# pass's row is the one line of the timing report that is not the parser,
-# the verifier, the output, a pipeline or an analysis; its wall time is the
-# last time column (with threads the report also has a user time column).
-measure() {
-  local args=("$1" -o /dev/null --mlir-timing "--pass-pipeline=$(pipeline "$2")")
-  [ "$3" = 1 ] || args+=(--mlir-disable-threading)
-  local t0 t1
-  t0=$EPOCHREALTIME
-  if ! /usr/bin/time -f %M -o "$tmp/rss" "$opt" "${args[@]}" 2> "$tmp/timing"; then
-    echo "failed: $opt ${args[*]}" >&2
-    cat "$tmp/timing" >&2
-    exit 1
-  fi
-  t1=$EPOCHREALTIME
-  local row
-  row=$(awk '
-    /----Name----/ { cols = gsub(/Time----/, "&"); on = 1; next }
-    on && NF {
-      line = $0
-      for (i = 0; i < cols; i++) {
-        match(line, /^ *[0-9.]+/)
-        wall = substr(line, 1, RLENGTH)
-        sub(/^ *[0-9.]+ +\( *[0-9.]+%\)/, "", line)
-      }
-      sub(/^ +/, "", line)
-      if (line ~ /^(Parser|Output|Rest|Total|Verifier)$/ || line ~ / Pipeline$/ || line ~ /^\(A\)/)
-        next
-      n++
-      found = (wall + 0) " " line
-    }
-    END { if (n == 1) print found }' "$tmp/timing")
-  [ -n "$row" ] || { echo "no single pass row in the timing of $2" >&2; cat "$tmp/timing" >&2; exit 1; }
-  local rss
-  rss=$(tail -n 1 "$tmp/rss")
-  awk -v a="$t0" -v b="$t1" -v r="$row" -v m="$rss" \
-    'BEGIN { split(r, x, " "); printf "%.4f %s %s %s\n", b - a, x[1], m, substr(r, length(x[1]) + 2) }'
-}
-
 : > "$tmp/raw"
 for ((rep = 1; rep <= reps; rep++)); do
   for f in "${factors[@]}"; do
     echo "repetition $rep, factor $f" >&2
     for ((j = 0; j < ${#passes[@]}; j++)); do
       for threads in 1 0; do
-        echo "$f $j $threads $(measure "$tmp/f$f.in${pos[$j]}.mlir" "${passes[$j]}" "$threads")" \
-          >> "$tmp/raw"
+        echo "$f $j $threads $(measure "$tmp/f$f.in${pos[$j]}.mlir" "$threads" \
+          "$(pipeline "${passes[$j]}")" pass)" >> "$tmp/raw"
       done
     done
   done

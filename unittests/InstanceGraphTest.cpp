@@ -300,6 +300,55 @@ TEST_F(InstanceGraphTest, ReplaceInstanceInGraphAndPaths) {
   EXPECT_EQ(rewritten, 3u);
 }
 
+// Replacing through the record touches exactly that instance's records: the
+// three of a choice (wherever in the run the given record is), one for a
+// plain instance, and none of a neighbour instantiating the same module.
+TEST_F(InstanceGraphTest, ReplaceInstanceThroughItsRecord) {
+  auto top = parse(kDesign);
+  InstanceGraph graph(circuitOf(*top));
+  auto *topNode = graph.getTopLevelNode();
+  std::vector<InstanceRecord *> records(topNode->begin(), topNode->end());
+  auto cloneOf = [&](igraph::InstanceOpInterface inst, llvm::StringRef n) {
+    mlir::OpBuilder builder(inst);
+    auto *copy = builder.clone(*inst.getOperation());
+    copy->setAttr("name", builder.getStringAttr(n));
+    return llvm::cast<igraph::InstanceOpInterface>(copy);
+  };
+
+  // The middle record of the choice's run (Top.ch->B).
+  auto choice = records[4]->getInstance();
+  auto newChoice = cloneOf(choice, "ch2");
+  graph.replaceInstance(records[4], newChoice);
+  choice->erase();
+  EXPECT_EQ(edges(*topNode),
+            (std::vector<std::string>{"Top.a1->A", "Top.b->B", "Top.a2->A",
+                                      "Top.ch2->A", "Top.ch2->B", "Top.ch2->C",
+                                      "Top.o->K"}));
+
+  // The first record, next to another instance of the same module.
+  auto a1 = records[0]->getInstance();
+  graph.replaceInstance(records[0], cloneOf(a1, "a1x"));
+  a1->erase();
+  auto a2 = records[2]->getInstance();
+  graph.replaceInstance(records[2], cloneOf(a2, "a2x"));
+  a2->erase();
+  // The last record.
+  auto o = records[6]->getInstance();
+  graph.replaceInstance(records[6], cloneOf(o, "o2"));
+  o->erase();
+  EXPECT_EQ(edges(*topNode),
+            (std::vector<std::string>{"Top.a1x->A", "Top.b->B", "Top.a2x->A",
+                                      "Top.ch2->A", "Top.ch2->B", "Top.ch2->C",
+                                      "Top.o2->K"}));
+  // The records themselves stayed.
+  EXPECT_EQ(std::vector<InstanceRecord *>(topNode->begin(), topNode->end()),
+            records);
+  auto *a = graph.lookup(mlir::StringAttr::get(&context, "A"));
+  EXPECT_EQ(edges(a->uses()),
+            (std::vector<std::string>{"Top.a1x->A", "Top.a2x->A",
+                                      "Top.ch2->A"}));
+}
+
 // A fork below a shared prefix: the paths to C and to B start with "a", and
 // those through b1 share a longer prefix.
 constexpr const char *kFork = R"mlir(

@@ -8,5 +8,8 @@
 // RUN:   --td %S/../../platform/include/norvex/Dialect/FIRRTL/CHIRRTL.td \
 // RUN:   --td %S/../../platform/include/norvex/Dialect/HW/HW.td \
 // RUN:   --td %S/../../platform/include/norvex/Dialect/SV/SV.td \
+// RUN:   --td %S/../../platform/include/norvex/Dialect/Emit/Emit.td \
+// RUN:   --td %S/../../platform/include/norvex/Dialect/Debug/Debug.td \
+// RUN:   --td %S/../../platform/include/norvex/Dialect/Sim/Sim.td \
 // RUN:   %S | FileCheck %s
 // CHECK: {{[0-9]+}} ops in {{[0-9]+}} tests, 0 missing

@@ -3,3 +3,9 @@
 
 // CHECK: #hw.innerref<@Top::@s>
 "test.op"() {ref = #hw.innerref<@Top::@s>} : () -> ()
+
+// CHECK: emit.file "f.sv" {
+// CHECK-NEXT: emit.verbatim "t"
+emit.file "f.sv" {
+  emit.verbatim "t"
+}

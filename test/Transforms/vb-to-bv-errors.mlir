@@ -37,3 +37,21 @@ firrtl.circuit "Invalid" {
     "test.other"() : () -> ()
   }
 }
+
+// -----
+
+// A probe that keeps its type (a memory's debug port, a probe result of an
+// external module) cannot define a probe port of the converted type.
+firrtl.circuit "ForwardProbe" {
+  firrtl.extmodule private @Ext(output q: !firrtl.Probe<Vec<2, Bundle<a: UInt<1>>>>)
+  firrtl.module @ForwardProbe(output %p: !firrtl.Probe<Vec<4, Vec<2, Bundle<a: UInt<1>>>>>, output %q: !firrtl.Probe<Vec<2, Bundle<a: UInt<1>>>>) {
+    %m.dbg = firrtl.mem "m" depth 4 latency 1, 1 ruw undefined (dbg: !firrtl.Probe<Vec<4, Vec<2, Bundle<a: UInt<1>>>>>)
+    // expected-error @below {{'firrtl.ref.define' op cannot define a probe of type '!firrtl.Probe<Bundle<a: Vec<4, Vec<2, UInt<1>>>>>' from a probe of type '!firrtl.Probe<Vec<4, Vec<2, Bundle<a: UInt<1>>>>>' that keeps its type under the vector-of-bundle conversion}}
+    firrtl.ref.define %p, %m.dbg : !firrtl.Probe<Vec<4, Vec<2, Bundle<a: UInt<1>>>>>
+  }
+  firrtl.module @Other(output %q: !firrtl.Probe<Vec<2, Bundle<a: UInt<1>>>>) {
+    %e.q = firrtl.instance "e" @Ext(output q: !firrtl.Probe<Vec<2, Bundle<a: UInt<1>>>>)
+    // expected-error @below {{'firrtl.ref.define' op cannot define a probe of type '!firrtl.Probe<Bundle<a: Vec<2, UInt<1>>>>' from a probe of type '!firrtl.Probe<Vec<2, Bundle<a: UInt<1>>>>' that keeps its type under the vector-of-bundle conversion}}
+    firrtl.ref.define %q, %e.q : !firrtl.Probe<Vec<2, Bundle<a: UInt<1>>>>
+  }
+}

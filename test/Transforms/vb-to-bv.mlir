@@ -308,3 +308,62 @@ firrtl.circuit "ExtProbe" {
     firrtl.matchingconnect %p, %5 : !firrtl.UInt<1>
   }
 }
+
+// -----
+
+// A memory with a debug port keeps all its port types, so that the debug
+// port, a vector of the data, still agrees with the data ports: the data
+// ports are read and driven through wires of the converted types and the
+// probe's accesses keep their old order. The whole memory read through the
+// probe keeps the old type too, and drives the converted port through a wire
+// of the converted type, leaf by leaf. A memory without a debug port takes
+// the converted data type.
+// CHECK-LABEL: firrtl.module @MemDebug(
+// CHECK-NEXT:    %m.r, %m.dbg = firrtl.mem "m" {{.*}}(r: !firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, flip data: Vec<2, Bundle<a: UInt<1>, b: UInt<2>>>>, dbg: !firrtl.Probe<Vec<4, Vec<2, Bundle<a: UInt<1>, b: UInt<2>>>>>)
+// CHECK-NEXT:    %[[E3:.+]] = firrtl.ref.sub %m.dbg[3]
+// CHECK-NEXT:    %[[E31:.+]] = firrtl.ref.sub %[[E3]][1] : (!firrtl.Probe<Vec<2, Bundle<a: UInt<1>, b: UInt<2>>>>) -> !firrtl.Probe<Bundle<a: UInt<1>, b: UInt<2>>>
+// CHECK-NEXT:    %[[B:.+]] = firrtl.ref.sub %[[E31]][1] : (!firrtl.Probe<Bundle<a: UInt<1>, b: UInt<2>>>) -> !firrtl.Probe<UInt<2>>
+// CHECK-NEXT:    %m_r = firrtl.wire "m_r" droppable : !firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, flip data: Bundle<a: Vec<2, UInt<1>>, b: Vec<2, UInt<2>>>>
+// CHECK:         %[[WB1:.+]] = firrtl.subindex %{{.+}}[1] : (!firrtl.Vec<2, UInt<2>>) -> !firrtl.UInt<2>
+// CHECK-NEXT:    firrtl.matchingconnect %[[WB1]], %{{.+}} : !firrtl.UInt<2>
+// CHECK:         firrtl.connect %o, %{{.+}} : !firrtl.Bundle<a: Vec<2, UInt<1>>, b: Vec<2, UInt<2>>>
+// CHECK:         firrtl.ref.resolve %[[B]]
+// CHECK:         %[[ALL:.+]] = firrtl.ref.resolve %m.dbg : (!firrtl.Probe<Vec<4, Vec<2, Bundle<a: UInt<1>, b: UInt<2>>>>>) -> !firrtl.Vec<4, Vec<2, Bundle<a: UInt<1>, b: UInt<2>>>>
+// CHECK-NEXT:    %[[W:.+]] = firrtl.wire "" droppable : !firrtl.Bundle<a: Vec<4, Vec<2, UInt<1>>>, b: Vec<4, Vec<2, UInt<2>>>>
+// CHECK-COUNT-16: firrtl.matchingconnect
+// CHECK-NEXT:    firrtl.connect %all, %[[W]] : !firrtl.Bundle<a: Vec<4, Vec<2, UInt<1>>>, b: Vec<4, Vec<2, UInt<2>>>>
+// CHECK:         %n.r = firrtl.mem "n" {{.*}}(r: !firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, flip data: Bundle<a: Vec<2, UInt<1>>, b: Vec<2, UInt<2>>>>)
+firrtl.circuit "MemDebug" {
+  firrtl.module @MemDebug(input %clk: !firrtl.Clock, output %o: !firrtl.Vec<2, Bundle<a: UInt<1>, b: UInt<2>>>, output %p: !firrtl.UInt<2>, output %q: !firrtl.Vec<2, Bundle<a: UInt<1>, b: UInt<2>>>, output %all: !firrtl.Vec<4, Vec<2, Bundle<a: UInt<1>, b: UInt<2>>>>) {
+    %m.r, %m.dbg = firrtl.mem "m" depth 4 latency 1, 1 ruw undefined (r: !firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, flip data: Vec<2, Bundle<a: UInt<1>, b: UInt<2>>>>, dbg: !firrtl.Probe<Vec<4, Vec<2, Bundle<a: UInt<1>, b: UInt<2>>>>>)
+    %data = firrtl.subfield %m.r[data] : (!firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, flip data: Vec<2, Bundle<a: UInt<1>, b: UInt<2>>>>) -> !firrtl.Vec<2, Bundle<a: UInt<1>, b: UInt<2>>>
+    firrtl.connect %o, %data : !firrtl.Vec<2, Bundle<a: UInt<1>, b: UInt<2>>>, !firrtl.Vec<2, Bundle<a: UInt<1>, b: UInt<2>>>
+    %clkf = firrtl.subfield %m.r[clk] : (!firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, flip data: Vec<2, Bundle<a: UInt<1>, b: UInt<2>>>>) -> !firrtl.Clock
+    firrtl.connect %clkf, %clk : !firrtl.Clock, !firrtl.Clock
+    %e3 = firrtl.ref.sub %m.dbg[3] : (!firrtl.Probe<Vec<4, Vec<2, Bundle<a: UInt<1>, b: UInt<2>>>>>) -> !firrtl.Probe<Vec<2, Bundle<a: UInt<1>, b: UInt<2>>>>
+    %e31 = firrtl.ref.sub %e3[1] : (!firrtl.Probe<Vec<2, Bundle<a: UInt<1>, b: UInt<2>>>>) -> !firrtl.Probe<Bundle<a: UInt<1>, b: UInt<2>>>
+    %b = firrtl.ref.sub %e31[1] : (!firrtl.Probe<Bundle<a: UInt<1>, b: UInt<2>>>) -> !firrtl.Probe<UInt<2>>
+    %r = firrtl.ref.resolve %b : (!firrtl.Probe<UInt<2>>) -> !firrtl.UInt<2>
+    firrtl.connect %p, %r : !firrtl.UInt<2>, !firrtl.UInt<2>
+    %whole = firrtl.ref.resolve %m.dbg : (!firrtl.Probe<Vec<4, Vec<2, Bundle<a: UInt<1>, b: UInt<2>>>>>) -> !firrtl.Vec<4, Vec<2, Bundle<a: UInt<1>, b: UInt<2>>>>
+    firrtl.connect %all, %whole : !firrtl.Vec<4, Vec<2, Bundle<a: UInt<1>, b: UInt<2>>>>, !firrtl.Vec<4, Vec<2, Bundle<a: UInt<1>, b: UInt<2>>>>
+    %n.r = firrtl.mem "n" depth 4 latency 1, 1 ruw undefined (r: !firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, flip data: Vec<2, Bundle<a: UInt<1>, b: UInt<2>>>>)
+    %ndata = firrtl.subfield %n.r[data] : (!firrtl.Bundle<addr: UInt<2>, en: UInt<1>, clk: Clock, flip data: Vec<2, Bundle<a: UInt<1>, b: UInt<2>>>>) -> !firrtl.Vec<2, Bundle<a: UInt<1>, b: UInt<2>>>
+    firrtl.connect %q, %ndata : !firrtl.Vec<2, Bundle<a: UInt<1>, b: UInt<2>>>, !firrtl.Vec<2, Bundle<a: UInt<1>, b: UInt<2>>>
+  }
+}
+
+// -----
+
+// A read-only probe port defined from a forceable wire: both convert, and the
+// definition keeps dropping forceability.
+// CHECK-LABEL: firrtl.module @Forceable(
+// CHECK-SAME:    output %p: !firrtl.Probe<Bundle<a: Vec<2, UInt<1>>>>)
+// CHECK-NEXT:    %w, %w_ref = firrtl.wire "w" forceable : !firrtl.Bundle<a: Vec<2, UInt<1>>>
+// CHECK-NEXT:    firrtl.ref.define %p, %w_ref : !firrtl.Probe<Bundle<a: Vec<2, UInt<1>>>>, !firrtl.RWProbe<Bundle<a: Vec<2, UInt<1>>>>
+firrtl.circuit "Forceable" {
+  firrtl.module @Forceable(output %p: !firrtl.Probe<Vec<2, Bundle<a: UInt<1>>>>) {
+    %w, %w_ref = firrtl.wire "w" forceable : !firrtl.Vec<2, Bundle<a: UInt<1>>>
+    firrtl.ref.define %p, %w_ref : !firrtl.Probe<Vec<2, Bundle<a: UInt<1>>>>, !firrtl.RWProbe<Vec<2, Bundle<a: UInt<1>>>>
+  }
+}

@@ -613,6 +613,22 @@ template <typename OpTy> LogicalResult Visitor::visitConnect(OpTy op) {
   auto dest = fixOperand(op.getDest());
   auto src = fixOperand(op.getSrc());
 
+  // A value that keeps its old type (read from a probe that keeps its type)
+  // connected with a value of the converted type: the old side is read or
+  // driven through a wire of the converted type, leaf by leaf, so that both
+  // sides of the connection agree.
+  auto keepsOld = [&](const RepairedOperand &side) {
+    if (side.exploded)
+      return false;
+    auto type = type_dyn_cast<FIRRTLBaseType>(side.values[0].getType());
+    return type && converter.convertType(type) != type;
+  };
+  bool oldDest = keepsOld(dest), oldSrc = keepsOld(src);
+  if (oldSrc && !oldDest)
+    src.values[0] = bridge(builder, src.values[0], /*output=*/true, "");
+  else if (oldDest && !oldSrc)
+    dest.values[0] = bridge(builder, dest.values[0], /*output=*/false, "");
+
   if (!dest.exploded && !src.exploded) {
     if (dest.values[0] == op.getDest() && src.values[0] == op.getSrc())
       return success();
@@ -740,6 +756,14 @@ bool Visitor::instantiatesUnconverted(Operation *op) {
   return false;
 }
 
+/// Whether `op` is a memory with a debug port (a probe result).
+static bool hasDebugPort(Operation *op) {
+  if (!isa<MemOp>(op))
+    return false;
+  return llvm::any_of(op->getResultTypes(),
+                      [](Type type) { return type_isa<RefType>(type); });
+}
+
 /// A wire of the converted type of `value`, connected to `value` leaf by
 /// leaf in each leaf's direction: `output` tells whether the unflipped leaves
 /// of `value` are read (flow out of it) or driven.
@@ -766,7 +790,7 @@ Value Visitor::bridge(ImplicitLocOpBuilder &builder, Value value, bool output,
       for (size_t i = bundle.getNumElements(); i-- > 0;)
         worklist.push_back({bundle.getElementType(i),
                             leaf.id + bundle.getFieldID(i),
-                            leaf.flip ^ bundle.getElement(i).isFlip});
+                            leaf.flip != bundle.getElement(i).isFlip});
     } else if (auto vector = type_dyn_cast<FVectorType>(leaf.type)) {
       for (size_t i = vector.getNumElements(); i-- > 0;)
         worklist.push_back({vector.getElementType(),
@@ -855,7 +879,14 @@ FailureOr<hw::InnerSymAttr> Visitor::fixInnerSym(Type oldType, Type newType,
 }
 
 LogicalResult Visitor::visitUnhandledOp(Operation *op) {
-  bool keepPorts = instantiatesUnconverted(op);
+  // A memory's debug port probes the whole memory, a vector of the data: its
+  // conversion would sink the memory's depth into the data's bundles, while
+  // the data ports take the converted data type itself, and the memory would
+  // no longer agree with its own data type. A memory with a debug port keeps
+  // every port type instead, as an instance of an unconverted module does:
+  // the data ports are read and driven through wires of the converted types,
+  // and the debug port's users keep their access paths on the old type.
+  bool keepPorts = instantiatesUnconverted(op) || hasDebugPort(op);
   llvm::SmallVector<Value> operands;
   llvm::SmallVector<Type> types;
   bool changed = false;
@@ -891,6 +922,17 @@ LogicalResult Visitor::visitUnhandledOp(Operation *op) {
     if (failed(fixed))
       return failure();
     newSym = *fixed;
+  }
+
+  // A probe that keeps its old type cannot define one of the converted type:
+  // no wire carries a probe leaf by leaf.
+  if (auto define = dyn_cast<RefDefineOp>(op)) {
+    auto dest = type_dyn_cast<RefType>(operands[0].getType());
+    auto src = type_dyn_cast<RefType>(operands[1].getType());
+    if (dest && src && dest.getType() != src.getType())
+      return define.emitOpError("cannot define a probe of type ")
+             << dest << " from a probe of type " << src
+             << " that keeps its type under the vector-of-bundle conversion";
   }
 
   OpBuilder builder(op);

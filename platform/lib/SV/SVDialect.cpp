@@ -1,5 +1,6 @@
 #include "norvex/Dialect/SV/SVDialect.h"
 #include "mlir/IR/DialectImplementation.h"
+#include "norvex/Dialect/HW/HWDialect.h"
 #include "norvex/Dialect/SV/SVOps.h"
 #include "llvm/ADT/TypeSwitch.h"
 
@@ -18,6 +19,7 @@ using namespace norvex::sv;
 
 void SVDialect::initialize() {
   registerAttributes();
+  registerTypes();
   addOperations<
 #define GET_OP_LIST
 #include "norvex/Dialect/SV/SV.cpp.inc"
@@ -31,4 +33,9 @@ void SVDialect::registerAttributes() {
       >();
 }
 
-void SVDialect::registerTypes() {}
+void SVDialect::registerTypes() {
+  addTypes<
+#define GET_TYPEDEF_LIST
+#include "norvex/Dialect/SV/SVTypes.cpp.inc"
+      >();
+}

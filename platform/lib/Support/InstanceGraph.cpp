@@ -145,6 +145,23 @@ void InstanceGraph::replaceInstance(InstanceOpInterface oldInst,
       record->instance = newInst;
 }
 
+void InstanceGraph::replaceInstance(InstanceRecord *record,
+                                    InstanceOpInterface newInst) {
+  auto oldInst = record->instance;
+  auto &list = record->parent->instanceList;
+  // Records of one operation are added in one go, so they are adjacent.
+  for (auto it = record->getIterator();; --it) {
+    if (it->instance != oldInst)
+      break;
+    it->instance = newInst;
+    if (it == list.begin())
+      break;
+  }
+  for (auto it = std::next(record->getIterator());
+       it != list.end() && it->instance == oldInst; ++it)
+    it->instance = newInst;
+}
+
 void InstanceGraph::walkPostOrder(
     llvm::function_ref<void(InstanceGraphNode &)> fn) {
   llvm::SmallPtrSet<InstanceGraphNode *, 16> visited;

@@ -222,6 +222,13 @@ public:
   virtual void replaceInstance(InstanceOpInterface oldInst,
                                InstanceOpInterface newInst);
 
+  /// Make `record`, and every record of the same instance operation next to
+  /// it in its parent's list (an instance choice has one per alternative,
+  /// added together), refer to `newInst`. Unlike the form above this does not
+  /// scan the parent's records, so replacing each of a parent's many
+  /// instances stays linear overall.
+  void replaceInstance(InstanceRecord *record, InstanceOpInterface newInst);
+
   /// Call `fn` once on every node, each after all nodes it (transitively)
   /// instantiates; traversals are started from the nodes in node order.
   void walkPostOrder(llvm::function_ref<void(InstanceGraphNode &)> fn);

@@ -209,6 +209,9 @@ def MemOp : FIRRTLDeclOp<"mem", [
     size_t getMaskBits();
     ::mlir::ArrayAttr getPortAnnotation(size_t i);
     void setAllPortAnnotations(::mlir::ArrayRef<::mlir::Attribute> annotations);
+    /// The shape summary of the memory. Reports nothing: a data width that
+    /// is not a positive known number gives dataWidth 0.
+    FirMemory getSummary();
   }];
 }
 

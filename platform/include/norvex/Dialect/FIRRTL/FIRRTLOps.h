@@ -13,6 +13,7 @@
 #include "mlir/Interfaces/SideEffectInterfaces.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLAttributes.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLDialect.h"
+#include "norvex/Dialect/FIRRTL/FIRMemory.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLExpressionAsm.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLOpInterfaces.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLPrimitives.h"

@@ -16,6 +16,9 @@
 #include <utility>
 
 namespace norvex {
+namespace hw {
+class HierPathOp;
+} // namespace hw
 namespace firrtl {
 
 //===----------------------------------------------------------------------===//
@@ -79,6 +82,48 @@ std::pair<std::string, bool> getFieldName(const FieldRef &fieldRef,
 /// require) accesses at the builder's insertion point and location.
 mlir::Value getValueByFieldID(mlir::ImplicitLocOpBuilder builder,
                               mlir::Value value, unsigned fieldID);
+
+//===----------------------------------------------------------------------===//
+// Declarations, paths and names
+//===----------------------------------------------------------------------===//
+
+class Forceable;
+class PathOp;
+
+namespace detail {
+/// Replace the forceable declaration `decl` (wire, node, reg or regreset) by
+/// one with the same operands and attributes whose "forceable" flag is
+/// `forceable`, moving the uses of the data result, and erase `decl`. Returns
+/// the new op, or `decl` itself when it already has that flag. Dropping the
+/// flag while the read-write probe result still has uses returns null and
+/// leaves the IR unchanged: the old op could not be erased. Setting it on a
+/// declaration whose data is not a hardware type (which has no probe) also
+/// returns null and changes nothing.
+Forceable replaceWithNewForceability(Forceable decl, bool forceable);
+} // namespace detail
+
+/// A path value naming `op`, at the builder's insertion point and location.
+/// A fresh distinct id is attached to `op` as a "norvex.tracker" annotation
+/// (with "norvex.nonlocal" naming `path` when one is given); the path kind is
+/// instance for an instance or a module-like op, else reference. Without an
+/// op the path is a reference whose id no annotation carries.
+PathOp createPathRef(mlir::Operation *op, hw::HierPathOp path,
+                     mlir::ImplicitLocOpBuilder &builder);
+
+/// Whether a name carries no information: empty, or "_T" or "_GEN"
+/// followed by zero or more "_<digits>" groups ("_T_3", "_GEN_1_2").
+bool isUselessName(llvm::StringRef name);
+
+/// Shorten `buffer` to the longest common prefix of whole "/"-separated
+/// components it shares with `dir`: the result is empty or ends in "/"
+/// ("a/b/" and "a/bc/" give "a/").
+void makeCommonPrefix(llvm::SmallVectorImpl<char> &buffer,
+                      llvm::StringRef dir);
+
+/// Append `path` to `buffer` as a path component, or replace `buffer` by it
+/// when `path` is absolute.
+void appendPossiblyAbsolutePath(llvm::SmallVectorImpl<char> &buffer,
+                                llvm::StringRef path);
 
 //===----------------------------------------------------------------------===//
 // CircuitNamespace

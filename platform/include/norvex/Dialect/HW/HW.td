@@ -4,5 +4,7 @@
 include "norvex/Dialect/HW/HWDialect.td"
 include "norvex/Dialect/HW/HWAttributes.td"
 include "norvex/Dialect/HW/HWStructure.td"
+include "norvex/Dialect/HW/HWTypes.td"
+include "norvex/Dialect/HW/HWValues.td"
 
 #endif

@@ -9,8 +9,8 @@ def HWDialect : Dialect {
   let cppNamespace = "::norvex::hw";
   let summary = "Hardware structure: hierarchical paths, inner symbols, files.";
   let useDefaultAttributePrinterParser = 1;
-  // HW types are added by later stages; until then the dialect has none.
-  let useDefaultTypePrinterParser = 0;
+  let useDefaultTypePrinterParser = 1;
+  let hasConstantMaterializer = 1;
   let extraClassDeclaration = [{
     void registerAttributes();
     void registerTypes();

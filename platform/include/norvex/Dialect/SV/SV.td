@@ -9,7 +9,8 @@ def SVDialect : Dialect {
   let cppNamespace = "::norvex::sv";
   let summary = "SystemVerilog-specific constructs for the emitter downstream.";
   let useDefaultAttributePrinterParser = 1;
-  let useDefaultTypePrinterParser = 0;
+  let useDefaultTypePrinterParser = 1;
+  let dependentDialects = ["::norvex::hw::HWDialect"];
   let extraClassDeclaration = [{
     void registerAttributes();
     void registerTypes();
@@ -77,5 +78,8 @@ def IfDefOp : SVOp<"ifdef", [NoTerminator, SingleBlock, NoRegionArguments]> {
     }
   }];
 }
+
+include "norvex/Dialect/SV/SVStatements.td"
+include "norvex/Dialect/SV/SVInterfaces.td"
 
 #endif

@@ -5,8 +5,11 @@
 #include "mlir/IR/Builders.h"
 #include "mlir/IR/BuiltinAttributes.h"
 #include "mlir/IR/OpDefinition.h"
+#include "mlir/IR/OpImplementation.h"
 #include "mlir/IR/RegionKindInterface.h"
 #include "mlir/IR/SymbolTable.h"
+#include "norvex/Dialect/HW/HWAttributes.h"
+#include "norvex/Dialect/HW/HWOpInterfaces.h"
 #include "norvex/Dialect/SV/SVAttributes.h"
 #include "norvex/Dialect/SV/SVDialect.h"
 #include <functional>
