@@ -47,6 +47,18 @@ read through a dynamic index, const constants read through a const cast,
 and vectors of ors; its memories are all firrtl.mem (no CHIRRTL). Without
 it the text is as before, byte for byte.
 
+With --dedup the circuit is a different one, for deduplication: modules in
+a few dozen structural classes, SCALE * 100 copies of each (at least 4),
+three levels below the top (leaves, their parents, and theirs), every copy
+with its own module names, port, wire and instance names and bundle field
+names; DocString annotations on some wires, nodes and ports, dont-touches
+on others; one NoDedup copy in two leaf classes, a dedup group splitting one
+middle class, public copies (one class with one, one with two), and two
+classes of property classes with one object each in the top. With --checks
+it ends in FileCheck lines counting the modules and classes that survive
+deduplication and its hierarchical paths. Without --dedup the text is as
+before, byte for byte.
+
 With --constants the circuit also carries constants that cross module
 boundaries (see constant_modules): chains of CONST_DEPTH private modules,
 round(CONST_CHAINS * SCALE) of them (at least one), each module instantiating
@@ -1300,6 +1312,385 @@ class CircuitGen:
         return total, len(bodies), len(annos)
 
 
+# -- the inlining circuit ---------------------------------------------------
+
+INLINE_ANNO = '{class = "firrtl.passes.InlineAnnotation"}'
+FLATTEN_ANNO = '{class = "firrtl.transforms.FlattenAnnotation"}'
+U8 = "!firrtl.UInt<8>"
+
+
+def inliner_circuit(scale, mode, out):
+    """Writes the circuit of --inliner-circuit MODE; returns (modules, ops).
+
+    Annotations are attached already (no rawAnnotations), so the inliner can
+    run on the text as it is. SCALE 0.1 is the base; MODE "depth" multiplies
+    the chain's depth by SCALE * 10, "width" the number of trees and of
+    re-rooted modules, "both" both.
+
+    - A chain of DEPTH inline-annotated modules Chain_0 -> Chain_1 -> ...,
+      instantiated twice by Top; every tenth link roots a path to a wire of
+      the next link, which collapses into Top.
+    - WIDTH modules Flat_k under FlattenAnnotation, each over a tree of
+      plain modules (fanout FANOUT, three levels) whose leaves instantiate the
+      external module Ext; per tree one path from Top through the flattened
+      instance and one rooted at Flat_k.
+    - WIDTH / 10 inline-annotated modules Mid_j instantiated twice by Top,
+      each rooting a path through its kept child Leaf_j, which is re-rooted
+      at both copies.
+    """
+    mult = max(1, round(scale * 10))
+    depth = 300 * (mult if mode in ("depth", "both") else 1)
+    width = 100 * (mult if mode in ("width", "both") else 1)
+    fanout = 4
+    roots = max(1, width // 10)
+    lines, paths, mods = [], [], [0]
+    ops = [1]
+
+    def emit(text, n=1):
+        lines.append(text)
+        ops[0] += n
+
+    def module(name, ports, annos=None, public=False):
+        mods[0] += 1
+        attrs = f" attributes {{annotations = [{', '.join(annos)}]}}" if annos else ""
+        vis = "" if public else "private "
+        emit(f"  firrtl.module {vis}@{name}({ports}){attrs} {{")
+
+    io = f"input %a: {U8}, output %b: {U8}"
+    inst_io = f"(input a: {U8}, output b: {U8})"
+
+    def instance(var, iname, target, sym=None):
+        s = f" sym @{sym}" if sym else ""
+        emit(f"    %{var}.a, %{var}.b = firrtl.instance \"{iname}\" @{target}{inst_io}{s}")
+
+    def logic(src, tag, count):
+        # A few unnamed operations from `src`; returns the last value.
+        v = src
+        for i in range(count):
+            n = f"%{tag}{i}"
+            if i % 2:
+                emit(f"    {n} = firrtl.not {v} : ({U8}) -> {U8}")
+            else:
+                emit(f"    {n} = firrtl.xor {v}, %a : ({U8}, {U8}) -> {U8}")
+            v = n
+        return v
+
+    def nl(path):
+        return f'annotations [{{class = "norvex.test", norvex.nonlocal = @{path}}}] '
+
+    # Top.
+    module("Top", f"input %clock: !firrtl.Clock, {io}", public=True)
+    instance("c0", "c", "Chain_0", "c0")
+    instance("c1", "d", "Chain_0", "c1")
+    emit(f"    firrtl.matchingconnect %c0.a, %a : {U8}")
+    emit(f"    firrtl.matchingconnect %c1.a, %c0.b : {U8}")
+    acc = "%c1.b"
+    for k in range(width):
+        instance(f"f{k}", f"f{k}", f"Flat_{k}", f"f{k}")
+        emit(f"    firrtl.matchingconnect %f{k}.a, {acc} : {U8}")
+        acc = f"%f{k}.b"
+    for j in range(roots):
+        for side in ("x", "y"):
+            instance(f"m{side}{j}", f"m{side}{j}", f"Mid_{j}")
+            emit(f"    firrtl.matchingconnect %m{side}{j}.a, {acc} : {U8}")
+            acc = f"%m{side}{j}.b"
+    emit(f"    firrtl.matchingconnect %b, {acc} : {U8}")
+    emit("  }", 0)
+
+    # The chain.
+    for i in range(depth):
+        module(f"Chain_{i}", io, [INLINE_ANNO])
+        anno = nl(f"chain_{i - 1}") if i % 10 == 1 else ""
+        emit(f'    %w = firrtl.wire "w" sym @w {anno}: {U8}')
+        emit(f"    firrtl.matchingconnect %w, %a : {U8}")
+        v = logic("%w", "t", 8)
+        if i + 1 < depth:
+            instance("c", "c", f"Chain_{i + 1}", "c")
+            emit(f"    firrtl.matchingconnect %c.a, {v} : {U8}")
+            v = "%c.b"
+            if i % 10 == 0:
+                paths.append(f"  hw.hierpath private @chain_{i} [@Chain_{i}::@c, @Chain_{i + 1}::@w]")
+        emit(f"    firrtl.matchingconnect %b, {v} : {U8}")
+        emit("  }", 0)
+
+    # The flattened trees.
+    for k in range(width):
+        paths.append(f"  hw.hierpath private @top_{k} [@Top::@f{k}, @Flat_{k}::@t0, @T_{k}_1_0::@w]")
+        paths.append(f"  hw.hierpath private @flat_{k} [@Flat_{k}::@t0, @T_{k}_1_0::@t0, @T_{k}_2_0::@w]")
+        tree = [(f"Flat_{k}", 0, [FLATTEN_ANNO])]
+        while tree:
+            name, level, annos = tree.pop(0)
+            module(name, io, annos)
+            anno = ""
+            if name == f"T_{k}_1_0":
+                anno = nl(f"top_{k}")
+            elif name == f"T_{k}_2_0":
+                anno = nl(f"flat_{k}")
+            emit(f'    %w = firrtl.wire "w" sym @w {anno}: {U8}')
+            emit(f"    firrtl.matchingconnect %w, %a : {U8}")
+            v = logic("%w", "t", 4)
+            if level < 2:
+                base = int(name.rsplit("_", 1)[1]) * fanout if level else 0
+                for c in range(fanout):
+                    child = f"T_{k}_{level + 1}_{base + c}"
+                    instance(f"t{c}", f"t{c}", child, f"t{c}")
+                    emit(f"    firrtl.matchingconnect %t{c}.a, {v} : {U8}")
+                    v = f"%t{c}.b"
+                    tree.append((child, level + 1, None))
+            else:
+                emit(f"    %e.x = firrtl.instance \"e\" @Ext(input x: {U8})")
+                emit(f"    firrtl.matchingconnect %e.x, {v} : {U8}")
+            emit(f"    firrtl.matchingconnect %b, {v} : {U8}")
+            emit("  }", 0)
+
+    # The re-rooted modules.
+    for j in range(roots):
+        paths.append(f"  hw.hierpath private @root_{j} [@Mid_{j}::@l, @Leaf_{j}::@x]")
+        module(f"Mid_{j}", io, [INLINE_ANNO])
+        instance("l", "l", f"Leaf_{j}", "l")
+        v = logic("%a", "t", 4)
+        emit(f"    firrtl.matchingconnect %l.a, {v} : {U8}")
+        emit(f"    firrtl.matchingconnect %b, %l.b : {U8}")
+        emit("  }", 0)
+        module(f"Leaf_{j}", io)
+        emit(f'    %x = firrtl.wire "x" sym @x {nl(f"root_{j}")}: {U8}')
+        emit(f"    firrtl.matchingconnect %x, %a : {U8}")
+        emit(f"    firrtl.matchingconnect %b, %x : {U8}")
+        emit("  }", 0)
+
+    lines.append(f"  firrtl.extmodule @Ext(input x: {U8})")
+    mods[0] += 1
+    ops[0] += 1 + len(paths)
+    out.write(f"// gen-circuit.py {scale:g} --inliner-circuit {mode}: depth {depth}, "
+              f"width {width}, {mods[0]} modules, {ops[0]} ops, {len(paths)} paths\n")
+    out.write('firrtl.circuit "Top" {\n')
+    out.write("\n".join(paths))
+    out.write("\n")
+    out.write("\n".join(lines))
+    out.write("\n}\n")
+    return mods[0], ops[0]
+def dedup_circuit(opts, out):
+    """The circuit of --dedup (see the module documentation). Returns the
+    counts of operations, modules and annotations."""
+    n = max(4, int(round(opts.scale * 100)))
+    leaf_classes, mid_classes, top_classes = 16, 8, 4
+    lines, annos, ops = [], [], 0
+    # Bottom-up records for the expected outcome: name, structural class,
+    # children, public, NoDedup, group, annotated (made non-local).
+    mods = []
+
+    # Source locations as a front end writes them: the copies of a class
+    # share the lines of their statements, wires and nodes differ in the
+    # column by copy, so merged locations fuse but stay bounded.
+    def floc(line, col=1):
+        return f' loc("Gen.fir":{line}:{col})'
+
+    def locate(start, base, c):
+        for i in range(start + 1, len(lines) - 1):
+            named = "firrtl.wire" in lines[i] or "firrtl.node" in lines[i]
+            lines[i] += floc(base + i - start, c % 12 + 1 if named else 1)
+        lines[-1] += floc(base)
+
+    def leaf(k, c):
+        nonlocal ops
+        name = f"Leaf_{k}_{c}"
+        pin, pout, pio = f"in{c % 4}", f"out{c % 4}", f"io{c % 4}"
+        fa, fb = f"a{c % 3}", f"b{c % 3}"
+        bundle = f"!firrtl.Bundle<{fa}: UInt<4>, flip {fb}: UInt<4>>"
+        public = (k == 3 and c == n - 1) or (k == 5 and c >= n - 2)
+        nodedup = k % 8 == 0 and c == 0
+        vis = "" if public else "private "
+        start, base = len(lines), 1000 + 100 * k
+        lines.append(f"  firrtl.module {vis}@{name}(input %{pin}: !firrtl.UInt<8>{floc(base, 10)}, "
+                     f"output %{pout}: !firrtl.UInt<8>{floc(base, 20)}, "
+                     f"input %{pio}: {bundle}{floc(base, 30)}) {{")
+        lines.append(f"    %c = firrtl.constant {k + 1} : !firrtl.UInt<8>")
+        lines.append(f"    %s = firrtl.add %{pin}, %c : (!firrtl.UInt<8>, !firrtl.UInt<8>) -> !firrtl.UInt<9>")
+        lines.append(f'    %w = firrtl.wire "w{c}" : !firrtl.UInt<9>')
+        lines.append("    firrtl.connect %w, %s : !firrtl.UInt<9>, !firrtl.UInt<9>")
+        lines.append("    %t = firrtl.bits %w, 7, 0 : (!firrtl.UInt<9>) -> !firrtl.UInt<8>")
+        lines.append(f"    firrtl.connect %{pout}, %t : !firrtl.UInt<8>, !firrtl.UInt<8>")
+        lines.append(f"    %fa = firrtl.subfield %{pio}[{fa}] : ({bundle}) -> !firrtl.UInt<4>")
+        lines.append(f"    %fb = firrtl.subfield %{pio}[{fb}] : ({bundle}) -> !firrtl.UInt<4>")
+        lines.append("    firrtl.connect %fb, %fa : !firrtl.UInt<4>, !firrtl.UInt<4>")
+        lines.append("  }")
+        locate(start, base, c)
+        ops += 9
+        annotated = False
+        if c % 3 == 0:
+            annos.append(f'{{class = "firrtl.DocStringAnnotation", target = "~Top|{name}>w{c}", '
+                         f'description = "wire {k} {c}"}}')
+            annotated = True
+        if c % 5 == 1:
+            annos.append(f'{{class = "firrtl.DocStringAnnotation", target = "~Top|{name}>{pin}", '
+                         f'description = "port {k} {c}"}}')
+            annotated = True
+        if c % 7 == 2:
+            annos.append(f'{{class = "firrtl.transforms.DontTouchAnnotation", '
+                         f'target = "~Top|{name}>w{c}"}}')
+        if nodedup:
+            annos.append(f'{{class = "firrtl.transforms.NoDedupAnnotation", target = "~Top|{name}"}}')
+        mods.append((name, ("leaf", k), [], public, nodedup, None, annotated))
+        return name, (pin, pout, pio, bundle, fa, fb)
+
+    def mid(j, c, kids):
+        nonlocal ops
+        name = f"Mid_{j}_{c}"
+        x, y = f"x{c % 2}", f"y{c % 2}"
+        group = "odd" if j == 1 and c % 2 == 1 else None
+        start, base = len(lines), 3000 + 100 * j
+        lines.append(f"  firrtl.module private @{name}(input %{x}: !firrtl.UInt<8>{floc(base, 10)}, "
+                     f"output %{y}: !firrtl.UInt<8>{floc(base, 20)}) {{")
+        lines.append(f"    %x4 = firrtl.bits %{x}, 3, 0 : (!firrtl.UInt<8>) -> !firrtl.UInt<4>")
+        outs = []
+        for tag, (kname, (pin, pout, pio, bundle, fa, fb)) in zip("ab", kids):
+            i = f"l{c}{tag}"
+            lines.append(f'    %{i}.{pin}, %{i}.{pout}, %{i}.{pio} = firrtl.instance "{i}" @{kname}('
+                         f"input {pin}: !firrtl.UInt<8>, output {pout}: !firrtl.UInt<8>, "
+                         f"input {pio}: {bundle})")
+            lines.append(f"    firrtl.connect %{i}.{pin}, %{x} : !firrtl.UInt<8>, !firrtl.UInt<8>")
+            lines.append(f"    %{i}_a = firrtl.subfield %{i}.{pio}[{fa}] : ({bundle}) -> !firrtl.UInt<4>")
+            lines.append(f"    firrtl.connect %{i}_a, %x4 : !firrtl.UInt<4>, !firrtl.UInt<4>")
+            lines.append(f"    %{i}_b = firrtl.subfield %{i}.{pio}[{fb}] : ({bundle}) -> !firrtl.UInt<4>")
+            lines.append(f'    %{i}_n = firrtl.node "n{tag}{c}" %{i}_b : !firrtl.UInt<4>')
+            outs.append(f"%{i}.{pout}")
+            ops += 6
+        lines.append(f"    %s = firrtl.xor {outs[0]}, {outs[1]} : (!firrtl.UInt<8>, !firrtl.UInt<8>) -> !firrtl.UInt<8>")
+        lines.append(f"    firrtl.connect %{y}, %s : !firrtl.UInt<8>, !firrtl.UInt<8>")
+        lines.append("  }")
+        locate(start, base, c)
+        ops += 4
+        annotated = c % 4 == 1
+        if annotated:
+            annos.append(f'{{class = "firrtl.DocStringAnnotation", target = "~Top|{name}>na{c}", '
+                         f'description = "node {j} {c}"}}')
+        if group:
+            annos.append(f'{{class = "firrtl.transforms.DedupGroupAnnotation", '
+                         f'target = "~Top|{name}", group = "{group}"}}')
+        mods.append((name, ("mid", j), [k[0] for k in kids], False, False, group, annotated))
+        return name, (x, y)
+
+    def upper(i, c, kids):
+        nonlocal ops
+        name = f"Upper_{i}_{c}"
+        start, base = len(lines), 4000 + 100 * i
+        lines.append(f"  firrtl.module private @{name}(input %x: !firrtl.UInt<8>{floc(base, 10)}, "
+                     f"output %y: !firrtl.UInt<8>{floc(base, 20)}) {{")
+        outs = []
+        for tag, (kname, (x, y)) in zip("ab", kids):
+            inst = f"m{c}{tag}"
+            lines.append(f'    %{inst}.{x}, %{inst}.{y} = firrtl.instance "{inst}" @{kname}('
+                         f"input {x}: !firrtl.UInt<8>, output {y}: !firrtl.UInt<8>)")
+            lines.append(f"    firrtl.connect %{inst}.{x}, %x : !firrtl.UInt<8>, !firrtl.UInt<8>")
+            outs.append(f"%{inst}.{y}")
+            ops += 2
+        lines.append(f"    %s = firrtl.and {outs[0]}, {outs[1]} : (!firrtl.UInt<8>, !firrtl.UInt<8>) -> !firrtl.UInt<8>")
+        lines.append("    firrtl.connect %y, %s : !firrtl.UInt<8>, !firrtl.UInt<8>")
+        lines.append("  }")
+        locate(start, base, c)
+        ops += 3
+        mods.append((name, ("upper", i), [k[0] for k in kids], False, False, None, False))
+        return name
+
+    def klass(k, c):
+        nonlocal ops
+        name = f"Cls_{k}_{c}"
+        start, base = len(lines), 5000 + 100 * k
+        lines.append(f"  firrtl.class private @{name}(input %a: !firrtl.String{floc(base, 10)}, "
+                     f"output %b: !firrtl.String{floc(base, 20)}) {{")
+        if k == 0:
+            lines.append("    firrtl.prop.assign %b, %a : !firrtl.String")
+            ops += 2
+        else:
+            lines.append(f'    %s = firrtl.string "k{k}"')
+            lines.append("    firrtl.prop.assign %b, %s : !firrtl.String")
+            ops += 3
+        lines.append("  }")
+        locate(start, base, c)
+        mods.append((name, ("class", k), [], False, False, None, False))
+        return name
+
+    uppers = []
+    for c in range(n):
+        leaves = [leaf(k, c) for k in range(leaf_classes)]
+        mids = [mid(j, c, leaves[2 * j:2 * j + 2]) for j in range(mid_classes)]
+        uppers += [upper(i, c, mids[2 * i:2 * i + 2]) for i in range(top_classes)]
+    classes = [klass(k, c) for c in range(n) for k in range(2)]
+
+    lines.append("  firrtl.module @Top(input %in: !firrtl.UInt<8>, output %out: !firrtl.UInt<8>) {")
+    acc = None
+    for u, uname in enumerate(uppers):
+        lines.append(f'    %u{u}.x, %u{u}.y = firrtl.instance "u{u}" @{uname}(input x: !firrtl.UInt<8>, '
+                     f"output y: !firrtl.UInt<8>)")
+        lines.append(f"    firrtl.connect %u{u}.x, %in : !firrtl.UInt<8>, !firrtl.UInt<8>")
+        ops += 2
+        if acc is None:
+            acc = f"%u{u}.y"
+        else:
+            lines.append(f"    %acc{u} = firrtl.or {acc}, %u{u}.y : (!firrtl.UInt<8>, !firrtl.UInt<8>) -> !firrtl.UInt<8>")
+            acc = f"%acc{u}"
+            ops += 1
+    lines.append(f"    firrtl.connect %out, {acc} : !firrtl.UInt<8>, !firrtl.UInt<8>")
+    ty = "!firrtl.Class<@{}(input a: String, output b: String)>"
+    lines.append('    %str = firrtl.string "top"')
+    ops += 2
+    for cname in classes:
+        o = "o_" + cname
+        lines.append(f'    %{o} = firrtl.object "{o}" : {ty.format(cname)}')
+        lines.append(f"    %{o}_a = firrtl.object.subfield %{o}[0] : ({ty.format(cname)}) -> !firrtl.String")
+        lines.append(f"    firrtl.prop.assign %{o}_a, %str : !firrtl.String")
+        ops += 3
+    lines.append("  }")
+    ops += 2  # the top and the circuit
+    mods.append(("Top", ("top", 0), list(uppers), True, False, None, False))
+
+    out.write(f"// gen-circuit.py {opts.scale:g} --dedup: {len(mods)} modules, {ops} ops, "
+              f"{len(annos)} annotations\n")
+    out.write('firrtl.circuit "Top" attributes {rawAnnotations = [\n    ')
+    out.write(",\n    ".join(annos))
+    out.write("]} {\n")
+    out.write("\n".join(lines))
+    out.write("\n}\n")
+
+    if opts.checks:
+        # The outcome, module by module in the order deduplication visits
+        # them (children first): a module merges into the survivor of its
+        # key (structural class, the survivors of its children, its group);
+        # a public module takes a group over unless the group already has a
+        # public survivor, in which case it stands alone; a NoDedup module
+        # always stands alone. Every annotated module in a group of two or
+        # more ends with one path of its own.
+        survivor, members, groups = {}, {}, {}
+        for name, cls, kids, public, nodedup, group, _ in mods:
+            key = (cls, tuple(survivor[k] for k in kids), group)
+            if nodedup or key not in groups:
+                survivor[name] = name
+                members[name] = [name]
+                if not nodedup:
+                    groups[key] = (name, public)
+                continue
+            owner, owner_public = groups[key]
+            if public and owner_public:
+                survivor[name] = name
+                members[name] = [name]
+            elif public:
+                members[name] = members.pop(owner) + [name]
+                for m in members[name]:
+                    survivor[m] = name
+                groups[key] = (name, True)
+            else:
+                survivor[name] = owner
+                members[owner].append(name)
+        survivors = sum(1 for m in survivor if survivor[m] == m)
+        paths = sum(1 for name, *_, annotated in mods
+                    if annotated and len(members[survivor[name]]) > 1)
+        out.write(f"// CHECK-COUNT-{paths}: hw.hierpath private\n")
+        out.write("// CHECK-NOT: hw.hierpath\n")
+        out.write(f"// CHECK-COUNT-{survivors}: {{{{^    firrtl\\.(module|class) }}}}\n")
+        out.write("// CHECK-NOT: {{^    firrtl\\.(module|class) }}\n")
+    return ops, len(mods), len(annos)
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("scale", type=float, help="1 ~ 100k ops, 10 ~ 1M ops")
@@ -1330,11 +1721,21 @@ def main(argv=None):
     ap.add_argument("--registered-wiring", action="store_true",
                     help="drive every wiring source through a register: without it a pin "
                          "may close a combinational cycle through the modules above")
+    ap.add_argument("--inliner-circuit", choices=("depth", "width", "both"),
+                    help="instead of the circuit above, one for the inliner: a chain of "
+                         "inline-annotated modules 300 deep, 100 trees under "
+                         "FlattenAnnotation modules, 10 re-rooted modules, non-local "
+                         "annotations through them; SCALE * 10 multiplies the depth, the "
+                         "width or both")
     ap.add_argument("--type-constructs", action="store_true",
                     help="add what the type passes around type lowering work on: open "
                          "bundle, const and vector-of-bundle ports, scalarized modules, "
                          "matches, non-passive wires, aggregate constants, const casts "
                          "and vectors of ors")
+    ap.add_argument("--dedup", action="store_true",
+                    help="write the circuit for deduplication instead (see above)")
+    ap.add_argument("--checks", action="store_true",
+                    help="with --dedup, end in FileCheck lines for what deduplication keeps")
     ap.add_argument("--constants", action="store_true",
                     help=f"add chains of {CONST_DEPTH} private modules carrying constants down "
                          f"and up, {CONST_CHAINS} chains per unit of SCALE, with fan-out "
@@ -1343,7 +1744,15 @@ def main(argv=None):
     opts = ap.parse_args(argv)
     if opts.scale <= 0:
         ap.error("SCALE must be positive")
-    total, mods, annos = CircuitGen(opts).run(sys.stdout)
+    if opts.inliner_circuit:
+        mods, total = inliner_circuit(opts.scale, opts.inliner_circuit, sys.stdout)
+        if opts.stats:
+            print(f"{mods} modules, {total} ops, 0 annotations", file=sys.stderr)
+        return
+    if opts.dedup:
+        total, mods, annos = dedup_circuit(opts, sys.stdout)
+    else:
+        total, mods, annos = CircuitGen(opts).run(sys.stdout)
     if opts.stats:
         print(f"{mods} modules, {total} ops, {annos} annotations", file=sys.stderr)
 

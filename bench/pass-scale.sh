@@ -12,7 +12,11 @@
 # SEED (default 1), GEN_FLAGS (options of gen-circuit.py, default none), OUT
 # (default bench/results/NAME.txt), TITLE (first line of the results file),
 # ROAD_FILE (another road, one element a line as in scripts/main-road.txt,
-# options allowed; default scripts/main-road.txt).
+# options allowed; default scripts/main-road.txt), KEEP_LOCATIONS (when set,
+# the road's intermediate circuits keep the source locations of the
+# generated circuit instead of taking their own positions).
+# OFF_ROAD (when set, a PASS that is not on the road is measured on the
+# generated circuit). A PASS written "top:NAME" runs on the builtin.module.
 #
 # For every factor it generates one circuit (bench/gen-circuit.py at SCALE
 # factor * BASE) and runs the road up to the last pass measured, so each
@@ -54,6 +58,9 @@ for p in "${passes[@]}"; do
   for ((i = 0; i < ${#ROAD[@]}; i++)); do
     [ "$(sed 's/{[^}]*}//g' <<< "${ROAD[$i]}")" = "$key" ] && k=$i && break
   done
+  # OFF_ROAD=1: a pass that is not on the road is measured on the generated
+  # circuit itself.
+  [ "$k" -ge 0 ] || [ -z "${OFF_ROAD:-}" ] || k=0
   [ "$k" -ge 0 ] || { echo "$p is not on the road" >&2; exit 2; }
   pos+=("$k")
   [ "$k" -gt "$last" ] && last=$k
@@ -62,7 +69,13 @@ done
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 . "$root/bench/measure.sh"
-pipeline() { echo "builtin.module(firrtl.circuit($1))"; }
+# A PASS written "top:NAME" runs on the builtin.module, outside the circuit.
+pipeline() {
+  case "$1" in
+    top:*) echo "builtin.module(${1#top:})" ;;
+    *) echo "builtin.module(firrtl.circuit($1))" ;;
+  esac
+}
 
 echo "preparing inputs" >&2
 : > "$tmp/info"
@@ -71,7 +84,7 @@ for f in "${factors[@]}"; do
   python3 "$gen" "$s" --seed "$seed" "${gen_flags[@]}" --stats > "$tmp/f$f.in0.mlir" 2> "$tmp/stats"
   for ((k = 0; k < last; k++)); do
     if ! "$opt" "$tmp/f$f.in$k.mlir" --pass-pipeline="$(pipeline "${ROAD[$k]}")" \
-        -o "$tmp/f$f.in$((k + 1)).mlir"; then
+        ${KEEP_LOCATIONS:+--mlir-print-debuginfo} -o "$tmp/f$f.in$((k + 1)).mlir"; then
       echo "${ROAD[$k]} failed at SCALE $s" >&2
       exit 1
     fi
