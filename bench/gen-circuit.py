@@ -59,6 +59,14 @@ it ends in FileCheck lines counting the modules and classes that survive
 deduplication and its hierarchical paths. Without --dedup the text is as
 before, byte for byte.
 
+With --dead-code N the circuit also carries what inter-module dead code
+elimination removes, in N * SCALE groups of private modules below the top
+(dead_code_part): each group module has a dead input, an output nobody
+reads, an output driven by a constant (forwarded to the instance), a dead
+instance of a leaf module and a chain of three empty modules; the top reads
+the group's live output and its constant through named nodes. Without it
+the text is as before, byte for byte.
+
 With --constants the circuit also carries constants that cross module
 boundaries (see constant_modules): chains of CONST_DEPTH private modules,
 round(CONST_CHAINS * SCALE) of them (at least one), each module instantiating
@@ -1107,6 +1115,56 @@ def constant_modules(scale):
     return ports, top_body, mods, ops
 
 
+def dead_code_part(groups, seed):
+    """The --dead-code construct: (lines for the top's body, module texts,
+    operation count). Group g is a private module DCg reading the top's in0
+    (UInt<8>): its input `unused` feeds only a droppable node, its output
+    `dead_o` is read by no one, its output `k` is a constant and `o` is live.
+    DCg holds a dead instance of the leaf DLg (whose logic nothing reads) and
+    of the first of three nested empty modules DEg_0 .. DEg_2."""
+    rng = random.Random(seed * 7919 + 17)
+    top, mods, ops = [], [], 0
+    for g in range(groups):
+        c = rng.randrange(1, 200)
+        i = f"%dc{g}"
+        top += [
+            f'    {i}.a, {i}.unused, {i}.o, {i}.dead_o, {i}.k = firrtl.instance "dc{g}" @DC{g}('
+            f"input a: !firrtl.UInt<8>, input unused: !firrtl.UInt<8>, output o: !firrtl.UInt<8>, "
+            f"output dead_o: !firrtl.UInt<8>, output k: !firrtl.UInt<8>)",
+            f"    firrtl.matchingconnect {i}.a, %in0 : !firrtl.UInt<8>",
+            f"    firrtl.matchingconnect {i}.unused, %in0 : !firrtl.UInt<8>",
+            f'    %dc{g}_o = firrtl.node "dc{g}_o" {i}.o : !firrtl.UInt<8>',
+            f'    %dc{g}_k = firrtl.node "dc{g}_k" {i}.k : !firrtl.UInt<8>',
+        ]
+        ops += 5
+        mods += [
+            f"  firrtl.module private @DC{g}(input %a: !firrtl.UInt<8>, input %unused: !firrtl.UInt<8>, "
+            f"output %o: !firrtl.UInt<8>, output %dead_o: !firrtl.UInt<8>, output %k: !firrtl.UInt<8>) {{",
+            f"    %s = firrtl.xor %a, %unused : (!firrtl.UInt<8>, !firrtl.UInt<8>) -> !firrtl.UInt<8>",
+            f'    %n = firrtl.node "n" %s droppable : !firrtl.UInt<8>',
+            f"    firrtl.matchingconnect %dead_o, %s : !firrtl.UInt<8>",
+            f"    %c = firrtl.constant {c} : !firrtl.UInt<8>",
+            f"    firrtl.matchingconnect %k, %c : !firrtl.UInt<8>",
+            f"    %not = firrtl.not %a : (!firrtl.UInt<8>) -> !firrtl.UInt<8>",
+            f"    firrtl.matchingconnect %o, %not : !firrtl.UInt<8>",
+            f'    %l.x = firrtl.instance "l" @DL{g}(input x: !firrtl.UInt<8>)',
+            f"    firrtl.matchingconnect %l.x, %a : !firrtl.UInt<8>",
+            f'    firrtl.instance "e" @DE{g}_0()',
+            "  }",
+            f"  firrtl.module private @DL{g}(input %x: !firrtl.UInt<8>) {{",
+            f"    %y = firrtl.add %x, %x : (!firrtl.UInt<8>, !firrtl.UInt<8>) -> !firrtl.UInt<9>",
+            f'    %w = firrtl.wire "w" droppable : !firrtl.UInt<9>',
+            f"    firrtl.matchingconnect %w, %y : !firrtl.UInt<9>",
+            "  }",
+        ]
+        ops += 11 + 4
+        for d in range(3):
+            inner = [f'    firrtl.instance "e" @DE{g}_{d + 1}()'] if d < 2 else []
+            mods += [f"  firrtl.module private @DE{g}_{d}() {{"] + inner + ["  }"]
+            ops += 1 + len(inner)
+    return top, mods, ops
+
+
 class CircuitGen:
     def __init__(self, opts):
         self.opts = opts
@@ -1287,6 +1345,13 @@ class CircuitGen:
             bodies += [[m] for m in const_mods]
             total += const_ops
         annos = self.annotate(total)
+        dead_mods, num_mods = [], len(bodies)
+        if o.dead_code:
+            groups = max(1, round(o.dead_code * o.scale))
+            top, dead_mods, n = dead_code_part(groups, o.seed)
+            bodies[0][-1:-1] = top
+            total += n
+            num_mods += 5 * groups
         total += 1  # the circuit
         flags = " --resets" if o.resets else ""
         if o.chains:
@@ -1297,7 +1362,9 @@ class CircuitGen:
             flags += " --constants"
         if o.type_constructs:
             flags += " --type-constructs"
-        out.write(f"// gen-circuit.py {o.scale:g} --seed {o.seed}{flags}: {len(bodies)} modules, "
+        if o.dead_code:
+            flags += f" --dead-code {o.dead_code}"
+        out.write(f"// gen-circuit.py {o.scale:g} --seed {o.seed}{flags}: {num_mods} modules, "
                   f"{total} ops, {len(annos)} annotations\n")
         if annos:
             out.write('firrtl.circuit "Top" attributes {rawAnnotations = [\n    ')
@@ -1308,8 +1375,11 @@ class CircuitGen:
         for body in bodies:
             out.write("\n".join(body))
             out.write("\n")
+        if dead_mods:
+            out.write("\n".join(dead_mods))
+            out.write("\n")
         out.write("}\n")
-        return total, len(bodies), len(annos)
+        return total, num_mods, len(annos)
 
 
 # -- the inlining circuit ---------------------------------------------------
@@ -1736,6 +1806,10 @@ def main(argv=None):
                     help="write the circuit for deduplication instead (see above)")
     ap.add_argument("--checks", action="store_true",
                     help="with --dedup, end in FileCheck lines for what deduplication keeps")
+    ap.add_argument("--dead-code", type=int, default=0, metavar="N",
+                    help="add N * SCALE groups of private modules with dead ports, dead "
+                         "instances, constant outputs and chains of empty modules below "
+                         "the top (default 0: none)")
     ap.add_argument("--constants", action="store_true",
                     help=f"add chains of {CONST_DEPTH} private modules carrying constants down "
                          f"and up, {CONST_CHAINS} chains per unit of SCALE, with fan-out "

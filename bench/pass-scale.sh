@@ -15,8 +15,10 @@
 # options allowed; default scripts/main-road.txt), KEEP_LOCATIONS (when set,
 # the road's intermediate circuits keep the source locations of the
 # generated circuit instead of taking their own positions).
-# OFF_ROAD (when set, a PASS that is not on the road is measured on the
-# generated circuit). A PASS written "top:NAME" runs on the builtin.module.
+# AFTER (a PASS that is not on the road takes the output of the road up to
+# and including this element), OFF_ROAD (when set, such a PASS is measured on
+# the generated circuit). A PASS written "top:NAME" runs on the
+# builtin.module.
 #
 # For every factor it generates one circuit (bench/gen-circuit.py at SCALE
 # factor * BASE) and runs the road up to the last pass measured, so each
@@ -58,8 +60,13 @@ for p in "${passes[@]}"; do
   for ((i = 0; i < ${#ROAD[@]}; i++)); do
     [ "$(sed 's/{[^}]*}//g' <<< "${ROAD[$i]}")" = "$key" ] && k=$i && break
   done
-  # OFF_ROAD=1: a pass that is not on the road is measured on the generated
-  # circuit itself.
+  # A pass that is not on the road takes the output of the road element
+  # AFTER names, or with OFF_ROAD=1 the generated circuit itself.
+  if [ "$k" -lt 0 ] && [ -n "${AFTER:-}" ]; then
+    for ((i = 0; i < ${#ROAD[@]}; i++)); do
+      [ "${ROAD[$i]}" = "$AFTER" ] && k=$((i + 1)) && break
+    done
+  fi
   [ "$k" -ge 0 ] || [ -z "${OFF_ROAD:-}" ] || k=0
   [ "$k" -ge 0 ] || { echo "$p is not on the road" >&2; exit 2; }
   pos+=("$k")
