@@ -7,6 +7,12 @@
 // RUN: norvex-opt %t.out -o /dev/null
 // RUN: norvex-opt %t.in.mlir --mlir-disable-threading --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-lower-types, any(firrtl-expand-whens), firrtl-imconstprop))' | cmp - %t.out
 // RUN: FileCheck %s < %t.out
+// With dead-code constructs too, and dead code elimination after it.
+// RUN: python3 %S/../../bench/gen-circuit.py 0.02 --constants --dead-code 100 --memories 0 > %t.both.mlir
+// RUN: norvex-opt %t.both.mlir --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-lower-types, any(firrtl-expand-whens), firrtl-imconstprop), firrtl-imdeadcodeelim)' -o %t.both.out 2>&1 | count 0
+// RUN: norvex-opt %t.both.out -o /dev/null
+// RUN: norvex-opt %t.both.mlir --mlir-disable-threading --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-lower-types, any(firrtl-expand-whens), firrtl-imconstprop), firrtl-imdeadcodeelim)' | cmp - %t.both.out
+// RUN: FileCheck %s --check-prefix=DCE < %t.both.out
 
 // The top reads the head's constant output (13) and drives the head.
 // CHECK-LABEL: firrtl.module @Top(
@@ -55,3 +61,12 @@
 // CHECK-NEXT:    firrtl.matchingconnect %p_x, %[[Z]] : !firrtl.UInt<4>
 // CHECK-NEXT:    firrtl.matchingconnect %p_y, %[[Z]] : !firrtl.UInt<4>
 // CHECK-NEXT:  }
+
+// After dead code elimination: the module fed equal constants only had a
+// constant output, so its ports and then the module itself are gone; the
+// end of the chain keeps only the non-constant path.
+// DCE-NOT:     @KF0
+// DCE-LABEL:   firrtl.module private @KG0(input %i: !firrtl.UInt<8>, output %o: !firrtl.UInt<8>)
+// DCE-LABEL:   firrtl.module private @KC0_49(input %v: !firrtl.UInt<8>, output %q: !firrtl.UInt<8>) {
+// DCE-NEXT:      firrtl.matchingconnect %q, %v : !firrtl.UInt<8>
+// DCE-NEXT:    }
