@@ -75,6 +75,17 @@ probe port and, with MODE xmr, forces and a memory debug port. The header
 line and --stats then also give the number of hierarchical paths reference
 lowering makes of them. Without it the text is as before, byte for byte.
 
+With --constants the circuit also carries constants that cross module
+boundaries (see constant_modules): chains of CONST_DEPTH private modules,
+round(CONST_CHAINS * SCALE) of them (at least one), each module instantiating
+the next. A constant and a bundle field flow down every chain from the top,
+the ends make new constants that flow back up through folds, and at every
+level a new constant enters a bundle field. The head of each chain also
+instantiates a module three times with the same constant and another twice
+with different ones. A non-constant value from the top's input "kin"
+travels the chains beside them, and the top's output "kout" reads all
+results. Without it the text is as before, byte for byte.
+
 Every width follows from the known widths of the top module's inputs, the
 constants and the memories: each value's width stays bounded (values whose
 width could grow past CAP bits are cut back with pad + bits), and every
@@ -95,6 +106,8 @@ CAP = 32     # no value in a pool is wider than this
 NORM = 16    # width a too-wide value is cut back to
 CHAIN_MODULES = 4  # modules that get a long chain with --chains
 PROBE_DEPTH = 9    # levels of each probe hierarchy with --probes
+CONST_CHAINS = 50  # chains of constant-carrying modules per unit of SCALE
+CONST_DEPTH = 50   # modules in each such chain
 FIXED_WIDTH = {"eq", "neq", "lt", "leq", "gt", "geq", "andr", "orr", "xorr",
                "bits", "head"}
 
@@ -994,6 +1007,123 @@ class ModuleGen:
         return found
 
 
+def constant_modules(scale):
+    """The modules of --constants and what the top adds for them: (lines of
+    the top's extra ports, lines for the top's body, module texts, number of
+    operations). Deterministic in SCALE alone."""
+    chains = max(1, round(CONST_CHAINS * scale))
+    u8, u4, u9 = "!firrtl.UInt<8>", "!firrtl.UInt<4>", "!firrtl.UInt<9>"
+    bty = "!firrtl.Bundle<x: UInt<4>, y: UInt<4>>"
+    sig = (f"input a: {u8}, input v: {u8}, input b: {bty}, "
+           f"output o: {u8}, output q: {u8}, output p: {bty}")
+    fsig = f"input i: {u8}, output o: {u8}"
+    mods, ops = [], 0
+
+    ports_of = {sig: ["a", "v", "b", "o", "q", "p"], fsig: ["i", "o"]}
+
+    def module(name, ports, body):
+        nonlocal ops
+        ops += len(body) + 1
+        args = ports
+        for n in ports_of[ports]:
+            args = args.replace(f"put {n}: ", f"put %{n}: ", 1)
+        mods.append("\n".join([f"  firrtl.module private @{name}({args}) {{"] +
+                              ["    " + line for line in body] + ["  }"]))
+
+    def fields(v, prefix):
+        return [f"%{prefix}x = firrtl.subfield {v}[x] : ({bty}) -> {u4}",
+                f"%{prefix}y = firrtl.subfield {v}[y] : ({bty}) -> {u4}"]
+
+    def inst(iname, mname, ports):
+        res = ", ".join(f"%{iname}.{n}" for n in ports_of[ports])
+        return f'{res} = firrtl.instance "{iname}" @{mname}({ports})'
+
+    top_body = []
+    for c in range(chains):
+        # The fan-out modules: F reads the same constant from all its
+        # instances, G different ones.
+        for kind in ("F", "G"):
+            module(f"K{kind}{c}", fsig, [
+                f"%one = firrtl.constant 1 : {u8}",
+                f"%s = firrtl.add %i, %one : ({u8}, {u8}) -> {u9}",
+                f"%t = firrtl.bits %s, 7, 0 : ({u9}) -> {u8}",
+                f"firrtl.matchingconnect %o, %t : {u8}"])
+        for d in range(CONST_DEPTH):
+            name = f"KC{c}_{d}"
+            body = fields("%b", "b")
+            body += fields("%p", "p")
+            body.append(f"%k = firrtl.constant {(d * 7 + c) % 16} : {u4}")
+            if d == CONST_DEPTH - 1:
+                # The end: a new constant goes back up.
+                body += [f"%e = firrtl.constant {(c * 13 + 5) % 256} : {u8}",
+                         f"%s = firrtl.xor %a, %e : ({u8}, {u8}) -> {u8}",
+                         f"firrtl.matchingconnect %o, %s : {u8}",
+                         f"firrtl.matchingconnect %q, %v : {u8}",
+                         f"%z = firrtl.and %bx, %k : ({u4}, {u4}) -> {u4}",
+                         f"firrtl.matchingconnect %px, %z : {u4}",
+                         f"firrtl.matchingconnect %py, %by : {u4}"]
+                module(name, sig, body)
+                continue
+            body.append(inst("n", f"KC{c}_{d + 1}", sig))
+            body += fields("%n.b", "nb")
+            body += fields("%n.p", "np")
+            body += [f"firrtl.matchingconnect %n.a, %a : {u8}",
+                     f"firrtl.matchingconnect %n.v, %v : {u8}",
+                     f"firrtl.matchingconnect %nbx, %bx : {u4}",
+                     f"firrtl.matchingconnect %nby, %k : {u4}",
+                     f"%s = firrtl.xor %n.o, %a : ({u8}, {u8}) -> {u8}",
+                     f"%u = firrtl.add %n.q, %v : ({u8}, {u8}) -> {u9}",
+                     f"%ub = firrtl.bits %u, 7, 0 : ({u9}) -> {u8}",
+                     f"%z = firrtl.and %npx, %by : ({u4}, {u4}) -> {u4}",
+                     f"firrtl.matchingconnect %px, %z : {u4}",
+                     f"firrtl.matchingconnect %py, %npy : {u4}"]
+            if d == 0:
+                # Fan-out: equal constants into F (its output stays
+                # constant, so o does), different ones into G (q reads it).
+                for j in range(3):
+                    body += [inst(f"f{j}", f"KF{c}", fsig),
+                             f"%f{j}c = firrtl.constant {c % 100 + 7} : {u8}",
+                             f"firrtl.matchingconnect %f{j}.i, %f{j}c : {u8}"]
+                for j in range(2):
+                    body += [inst(f"g{j}", f"KG{c}", fsig),
+                             f"%g{j}c = firrtl.constant {c % 100 + 7 + j} : {u8}",
+                             f"firrtl.matchingconnect %g{j}.i, %g{j}c : {u8}"]
+                body += [f"%sf = firrtl.xor %s, %f0.o : ({u8}, {u8}) -> {u8}",
+                         f"%sg = firrtl.xor %f1.o, %f2.o : ({u8}, {u8}) -> {u8}",
+                         f"%sh = firrtl.xor %sf, %sg : ({u8}, {u8}) -> {u8}",
+                         f"firrtl.matchingconnect %o, %sh : {u8}",
+                         f"%qg = firrtl.xor %ub, %g0.o : ({u8}, {u8}) -> {u8}",
+                         f"%qh = firrtl.xor %qg, %g1.o : ({u8}, {u8}) -> {u8}",
+                         f"firrtl.matchingconnect %q, %qh : {u8}"]
+            else:
+                body += [f"firrtl.matchingconnect %o, %s : {u8}",
+                         f"firrtl.matchingconnect %q, %ub : {u8}"]
+            module(name, sig, body)
+        # The top drives the head of the chain.
+        h = f"kc{c}"
+        top_body += [inst(h, f"KC{c}_0", sig)]
+        top_body += [f"%{h}_a = firrtl.constant {(c * 3 + 1) % 256} : {u8}",
+                     f"firrtl.matchingconnect %{h}.a, %{h}_a : {u8}",
+                     f"firrtl.matchingconnect %{h}.v, %kin : {u8}"]
+        top_body += fields(f"%{h}.b", f"{h}_b") + fields(f"%{h}.p", f"{h}_p")
+        top_body += [f"%{h}_cx = firrtl.constant {c % 16} : {u4}",
+                     f"%{h}_cy = firrtl.constant {(c + 3) % 16} : {u4}",
+                     f"firrtl.matchingconnect %{h}_bx, %{h}_cx : {u4}",
+                     f"firrtl.matchingconnect %{h}_by, %{h}_cy : {u4}",
+                     f"%{h}_pp = firrtl.cat %{h}_px, %{h}_py : ({u4}, {u4}) -> {u8}",
+                     f"%{h}_r0 = firrtl.xor %{h}.o, %{h}.q : ({u8}, {u8}) -> {u8}",
+                     f"%{h}_r = firrtl.xor %{h}_r0, %{h}_pp : ({u8}, {u8}) -> {u8}"]
+    # kout reads every chain's result.
+    acc = "%kc0_r"
+    for c in range(1, chains):
+        top_body.append(f"%kacc{c} = firrtl.xor {acc}, %kc{c}_r : ({u8}, {u8}) -> {u8}")
+        acc = f"%kacc{c}"
+    top_body.append(f"firrtl.matchingconnect %kout, {acc} : {u8}")
+    ops += len(top_body)
+    ports = [f"input %kin: {u8}", f"output %kout: {u8}"]
+    return ports, top_body, mods, ops
+
+
 def dead_code_part(groups, seed):
     """The --dead-code construct: (lines for the top's body, module texts,
     operation count). Group g is a private module DCg reading the top's in0
@@ -1215,8 +1345,16 @@ class CircuitGen:
             g = ModuleGen(self, m, budget)
             bodies.append(g.run())
             total += g.ops
+        if o.constants:
+            ports, top_lines, const_mods, const_ops = constant_modules(o.scale)
+            top = bodies[0]
+            head, sep, tail = top[0].rpartition(") {")
+            top[0] = head + ", " + ", ".join(ports) + sep + tail
+            top[-1:-1] = ["    " + line for line in top_lines]
+            bodies += [[m] for m in const_mods]
+            total += const_ops
         annos = self.annotate(total)
-        dead_mods, num_mods = [], len(self.mods)
+        dead_mods, num_mods = [], len(bodies)
         if o.dead_code:
             groups = max(1, round(o.dead_code * o.scale))
             top, dead_mods, n = dead_code_part(groups, o.seed)
@@ -1229,6 +1367,8 @@ class CircuitGen:
             flags += f" --chains {o.chains}"
         if o.registered_wiring:
             flags += " --registered-wiring"
+        if o.constants:
+            flags += " --constants"
         if o.type_constructs:
             flags += " --type-constructs"
         if o.dead_code:
@@ -1813,6 +1953,10 @@ def main(argv=None):
     ap.add_argument("--probes", choices=["xmr", "signals"], default=None,
                     help="add probe hierarchies next to the top (see probe_hierarchies): "
                          "xmr with forces and memory debug ports, signals without them")
+    ap.add_argument("--constants", action="store_true",
+                    help=f"add chains of {CONST_DEPTH} private modules carrying constants down "
+                         f"and up, {CONST_CHAINS} chains per unit of SCALE, with fan-out "
+                         f"instances driving equal and different constants and bundle ports")
     ap.add_argument("--stats", action="store_true", help="print the counts to stderr")
     opts = ap.parse_args(argv)
     if opts.scale <= 0:

@@ -442,6 +442,46 @@ def IMDeadCodeElim : Pass<"firrtl-imdeadcodeelim", "mlir::ModuleOp"> {
   ];
 }
 
+def IMConstProp : Pass<"firrtl-imconstprop", "firrtl::CircuitOp"> {
+  let summary = "Intermodule constant propagation and dead code elimination";
+  let description = [{
+    Finds, for every ground field of every value, whether it always carries
+    one constant, across module boundaries through instance ports, and
+    replaces its readers by that constant. Connects into declarations whose
+    value is then known are erased, as are operations left without users.
+    Module signatures are unchanged. Modules are rewritten in parallel.
+  }];
+  let statistics = [
+    Statistic<"numFoldedOp", "num-folded-op", "Number of operations folded">,
+    Statistic<"numErasedOp", "num-erased-op", "Number of operations erased">,
+  ];
+}
+
+
+
+def IMDeadCodeElim : Pass<"firrtl-imdeadcodeelim", "mlir::ModuleOp"> {
+  let summary = "Intermodule dead code elimination";
+  let description = [{
+    Computes which values, modules, instances and hierarchical paths can
+    influence anything observable, across module boundaries, and removes the
+    rest: dead ports of private modules with the matching instance results,
+    dead instances and operations, modules nothing reaches, empty modules,
+    and unused hierarchical paths with the non-local annotations using them.
+    Outputs driven only by a constant or an invalid value are first
+    forwarded to the instances.
+  }];
+  let options = [
+    Option<"removePortsOnly", "remove-ports-only", "bool", "false",
+           "only remove dead module ports and preserve other operations">,
+  ];
+  let statistics = [
+    Statistic<"numErasedOps", "num-erased-ops", "Number of operations erased">,
+    Statistic<"numErasedModules", "num-erased-modules",
+              "Number of modules erased">,
+    Statistic<"numRemovedPorts", "num-removed-ports", "Number of ports erased">,
+  ];
+}
+
 def LowerXMR : Pass<"firrtl-lower-xmr", "firrtl::CircuitOp"> {
   let summary = "Lower ref ports to XMR";
   let description = [{
