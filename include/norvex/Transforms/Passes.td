@@ -459,29 +459,6 @@ def IMConstProp : Pass<"firrtl-imconstprop", "firrtl::CircuitOp"> {
 
 
 
-def IMDeadCodeElim : Pass<"firrtl-imdeadcodeelim", "mlir::ModuleOp"> {
-  let summary = "Intermodule dead code elimination";
-  let description = [{
-    Computes which values, modules, instances and hierarchical paths can
-    influence anything observable, across module boundaries, and removes the
-    rest: dead ports of private modules with the matching instance results,
-    dead instances and operations, modules nothing reaches, empty modules,
-    and unused hierarchical paths with the non-local annotations using them.
-    Outputs driven only by a constant or an invalid value are first
-    forwarded to the instances.
-  }];
-  let options = [
-    Option<"removePortsOnly", "remove-ports-only", "bool", "false",
-           "only remove dead module ports and preserve other operations">,
-  ];
-  let statistics = [
-    Statistic<"numErasedOps", "num-erased-ops", "Number of operations erased">,
-    Statistic<"numErasedModules", "num-erased-modules",
-              "Number of modules erased">,
-    Statistic<"numRemovedPorts", "num-removed-ports", "Number of ports erased">,
-  ];
-}
-
 def LowerXMR : Pass<"firrtl-lower-xmr", "firrtl::CircuitOp"> {
   let summary = "Lower ref ports to XMR";
   let description = [{
