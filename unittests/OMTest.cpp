@@ -132,8 +132,13 @@ TEST_F(OMBuildTest, CreateFormsVerify) {
   EXPECT_EQ(any.getType(), om::AnyType::get(&context));
   auto cat = om::StringConcatOp::create(b, loc, ValueRange{dir, field}, {});
   EXPECT_EQ(cat.getType(), string());
-  om::PropertyAssertOp::create(b, loc, eq, "equal");
-  om::UnknownValueOp::create(b, loc, string());
+  auto assertOp = om::PropertyAssertOp::create(b, loc, eq, "equal");
+  auto unknown = om::UnknownValueOp::create(b, loc, string());
+  // Every operation but the assertion is free of effects.
+  EXPECT_FALSE(isPure(assertOp));
+  for (Operation *op : {cls.getOperation(), ext.getOperation(),
+                        unknown.getOperation(), port.getOperation()})
+    EXPECT_TRUE(isPure(op)) << op->getName().getStringRef().str();
 
   {
     // Without its fields operation the class does not verify.

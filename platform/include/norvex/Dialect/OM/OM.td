@@ -124,7 +124,7 @@ class OMOp<string mnemonic, list<Trait> traits = []>
 
 class OMClassLikeOp<string mnemonic, list<Trait> traits = []>
     : OMOp<mnemonic, !listconcat(traits, [
-        Symbol, IsolatedFromAbove,
+        Symbol, IsolatedFromAbove, Pure,
         DeclareOpInterfaceMethods<RegionKindInterface>,
         ClassLike,
         DeclareOpInterfaceMethods<OpAsmOpInterface,
