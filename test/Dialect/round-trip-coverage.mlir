@@ -11,5 +11,6 @@
 // RUN:   --td %S/../../platform/include/norvex/Dialect/Emit/Emit.td \
 // RUN:   --td %S/../../platform/include/norvex/Dialect/Debug/Debug.td \
 // RUN:   --td %S/../../platform/include/norvex/Dialect/Sim/Sim.td \
+// RUN:   --td %S/../../platform/include/norvex/Dialect/OM/OM.td \
 // RUN:   %S | FileCheck %s
 // CHECK: {{[0-9]+}} ops in {{[0-9]+}} tests, 0 missing
