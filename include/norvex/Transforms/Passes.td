@@ -332,4 +332,17 @@ def Dedup : Pass<"firrtl-dedup", "firrtl::CircuitOp"> {
   ];
 }
 
+//===----------------------------------------------------------------------===//
+// Layers
+//===----------------------------------------------------------------------===//
+
+def CheckLayers : Pass<"firrtl-check-layers", "firrtl::CircuitOp"> {
+  let summary = "Check for illegal layers instantiated under layers";
+  let description = [{
+    Reports every module under a layer that holds layer blocks or is a
+    companion, or that instantiates such a module while under a layer
+    itself, with a note at each offending layer block and instance.
+  }];
+}
+
 #endif
