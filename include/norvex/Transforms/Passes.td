@@ -345,4 +345,16 @@ def CheckLayers : Pass<"firrtl-check-layers", "firrtl::CircuitOp"> {
   }];
 }
 
+def LayerMerge : Pass<"firrtl-layer-merge", "firrtl::FModuleOp"> {
+  let summary = "Merge layer blocks";
+  let description = [{
+    Joins the layer blocks of one layer that stand in the same block (and
+    under the same chain of enclosing layer blocks) into the last of them,
+    keeping the contents in program order.
+  }];
+  let statistics = [
+    Statistic<"numMerged", "num-merged", "Number of layers merged">,
+  ];
+}
+
 #endif
