@@ -357,4 +357,15 @@ def LayerMerge : Pass<"firrtl-layer-merge", "firrtl::FModuleOp"> {
   ];
 }
 
+def SpecializeLayers : Pass<"firrtl-specialize-layers", "firrtl::CircuitOp"> {
+  let summary = "Specialize a configurable design for a given layer";
+  let description = [{
+    Makes the circuit's enabled layers always present (their blocks become
+    ordinary code, their nested layers move up under flattened names) and
+    removes its disabled layers with everything coloured by them: blocks,
+    modules, probe ports, wires, instance ports, probe operations, and the
+    hierarchical paths and annotations that reached anything removed.
+  }];
+}
+
 #endif
