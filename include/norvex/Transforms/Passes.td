@@ -368,4 +368,14 @@ def SpecializeLayers : Pass<"firrtl-specialize-layers", "firrtl::CircuitOp"> {
   }];
 }
 
+def LayerSink : Pass<"firrtl-layer-sink", "firrtl::CircuitOp"> {
+  let summary = "Sink operations into layer blocks";
+  let description = [{
+    Moves operations whose results are needed only inside layer blocks into
+    those blocks, gives each block its own copy of the constants and probe
+    operations it uses, and erases operations that nothing needs and that
+    have no effect.
+  }];
+}
+
 #endif
