@@ -22,7 +22,7 @@
 //===----------------------------------------------------------------------===//
 
 #include "../ModuleDiagnostics.h"
-#include "SpecializeLayerRef.h"
+#include "LayerNames.h"
 #include "mlir/IR/Threading.h"
 #include "norvex/Dialect/FIRRTL/AnnotationSet.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
@@ -49,9 +49,7 @@ using mlir::dyn_cast;
 using mlir::isa;
 using mlir::SymbolRefAttr;
 
-//===----------------------------------------------------------------------===//
-// Layer references
-//===----------------------------------------------------------------------===//
+using layers::LayerSpecializationTable;
 
 static std::optional<LayerSpecialization>
 lookupSpecialization(SymbolRefAttr path, const LayerSpecializationTable &table,
@@ -60,39 +58,6 @@ lookupSpecialization(SymbolRefAttr path, const LayerSpecializationTable &table,
   if (it != table.end())
     return it->second;
   return defaultSpecialization;
-}
-
-std::optional<SymbolRefAttr> norvex::firrtl::specializeLayerRef(
-    SymbolRefAttr layerRef, const LayerSpecializationTable &table,
-    std::optional<LayerSpecialization> defaultSpecialization) {
-  auto *context = layerRef.getContext();
-  llvm::SmallVector<mlir::FlatSymbolRefAttr> path;
-  path.push_back(mlir::FlatSymbolRefAttr::get(layerRef.getRootReference()));
-  llvm::append_range(path, layerRef.getNestedReferences());
-
-  std::string prefix;
-  llvm::SmallVector<mlir::FlatSymbolRefAttr> result;
-  for (size_t i = 0, e = path.size(); i < e; ++i) {
-    auto prefixPath = SymbolRefAttr::get(
-        path[0].getAttr(), llvm::ArrayRef(path).slice(1, i));
-    auto spec =
-        lookupSpecialization(prefixPath, table, defaultSpecialization);
-    llvm::StringRef name = path[i].getValue();
-    if (spec == LayerSpecialization::Disable)
-      return std::nullopt;
-    if (spec == LayerSpecialization::Enable) {
-      prefix += name;
-      prefix += "_";
-      continue;
-    }
-    result.push_back(mlir::FlatSymbolRefAttr::get(
-        mlir::StringAttr::get(context, prefix + name)));
-    prefix.clear();
-  }
-  if (result.empty())
-    return SymbolRefAttr();
-  return SymbolRefAttr::get(result.front().getAttr(),
-                            llvm::ArrayRef(result).drop_front());
 }
 
 //===----------------------------------------------------------------------===//
@@ -154,8 +119,13 @@ struct SpecializeLayers {
     return lookupSpecialization(path, table, defaultSpecialization);
   }
 
+  /// nullopt when the reference is erased; a null reference when the
+  /// layer is always present.
   std::optional<SymbolRefAttr> specializeLayerRef(SymbolRefAttr ref) const {
-    return firrtl::specializeLayerRef(ref, table, defaultSpecialization);
+    auto result = layers::specializeLayerRef(ref, table, defaultSpecialization);
+    if (result.erased)
+      return std::nullopt;
+    return result.ref;
   }
 
   /// A list of enabled layers: nullopt when any element is erased, else
