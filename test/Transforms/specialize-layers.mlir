@@ -259,3 +259,25 @@ firrtl.circuit "Ext" attributes {enableLayers = [@A], disableLayers = [@B]} {
   firrtl.extmodule private @Known(output p: !firrtl.Probe<UInt<1>, @A>, output q: !firrtl.Probe<UInt<1>, @B>) knownLayers [@A, @B, @C]
   firrtl.extmodule private @Enabled() layers [@B]
 }
+
+// -----
+
+// Instance choices lose their ports coloured with a disabled layer, like
+// instances, and their layers follow the specialisation.
+// CHECK-LABEL: firrtl.circuit "Choice" {
+// CHECK:         firrtl.module @Choice() {
+// CHECK-NEXT:      %c.q = firrtl.instancechoice "c" @Child alternatives [@Opt::@X -> @Child2] (output q: !firrtl.Probe<UInt<1>, @A_C>) layers [@A_C]
+firrtl.circuit "Choice" attributes {enableLayers = [@A], disableLayers = [@A::@B]} {
+  firrtl.layer @A bind {
+    firrtl.layer @B bind {}
+    firrtl.layer @C bind {}
+  }
+  firrtl.option @Opt {
+    firrtl.option.case @X
+  }
+  firrtl.module @Choice() {
+    %c.p, %c.q = firrtl.instancechoice "c" @Child alternatives [@Opt::@X -> @Child2] (output p: !firrtl.Probe<UInt<1>, @A::@B>, output q: !firrtl.Probe<UInt<1>, @A::@C>) layers [@A, @A::@C]
+  }
+  firrtl.module private @Child(output %p: !firrtl.Probe<UInt<1>, @A::@B>, output %q: !firrtl.Probe<UInt<1>, @A::@C>) {}
+  firrtl.module private @Child2(output %p: !firrtl.Probe<UInt<1>, @A::@B>, output %q: !firrtl.Probe<UInt<1>, @A::@C>) {}
+}
