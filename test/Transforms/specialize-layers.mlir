@@ -281,3 +281,26 @@ firrtl.circuit "Choice" attributes {enableLayers = [@A], disableLayers = [@A::@B
   firrtl.module private @Child(output %p: !firrtl.Probe<UInt<1>, @A::@B>, output %q: !firrtl.Probe<UInt<1>, @A::@C>) {}
   firrtl.module private @Child2(output %p: !firrtl.Probe<UInt<1>, @A::@B>, output %q: !firrtl.Probe<UInt<1>, @A::@C>) {}
 }
+
+// -----
+
+// A path to a port of a module erased for its layers goes, though the
+// port's symbol was never recorded, and so does the annotation using it;
+// a path to a port of a kept module stays.
+// CHECK-LABEL: firrtl.circuit "GonePort" {
+// CHECK-NEXT:    firrtl.layer @B bind {
+// CHECK-NEXT:    }
+// CHECK-NEXT:    hw.hierpath private @kept [@Kept::@kp]
+// CHECK-NEXT:    firrtl.module @GonePort() attributes {annotations = [{class = "k", norvex.nonlocal = @kept}]} {
+// CHECK-NEXT:    }
+// CHECK-NEXT:    firrtl.module private @Kept(input %kp: !firrtl.UInt<1> sym @kp) {
+firrtl.circuit "GonePort" attributes {disableLayers = [@A]} {
+  firrtl.layer @A bind {}
+  firrtl.layer @B bind {}
+  hw.hierpath private @gone [@Gone::@gp]
+  hw.hierpath private @kept [@Kept::@kp]
+  firrtl.module @GonePort() attributes {annotations = [
+      {class = "g", norvex.nonlocal = @gone}, {class = "k", norvex.nonlocal = @kept}]} {}
+  firrtl.module private @Kept(input %kp: !firrtl.UInt<1> sym @kp) {}
+  firrtl.module private @Gone(input %gp: !firrtl.UInt<1> sym @gp) layers [@A] {}
+}
