@@ -86,6 +86,16 @@ with different ones. A non-constant value from the top's input "kin"
 travels the chains beside them, and the top's output "kout" reads all
 results. Without it the text is as before, byte for byte.
 
+With --layers the circuit is a different one, for the layer passes: SCALE *
+400 modules (at least 8) in a DAG below the top, layers three deep (bind
+and inline), an enable and a disable list; every module holds nested layer
+blocks, two blocks of one layer, a block of the disabled layer with an
+instance of a module enabled only under it, a block of the enabled layer,
+logic that only the blocks read and logic that nothing reads, a probe port
+coloured with a layer, leaf instances inside blocks, and now and then an
+instance of an external module with known layers. Without --layers the
+text is as before, byte for byte.
+
 Every width follows from the known widths of the top module's inputs, the
 constants and the memories: each value's width stays bounded (values whose
 width could grow past CAP bits are cut back with pad + bits), and every
@@ -1901,6 +1911,149 @@ def dedup_circuit(opts, out):
     return ops, len(mods), len(annos)
 
 
+def layers_circuit(opts, out):
+    """The circuit of --layers (see the module documentation). Returns the
+    counts of operations, modules and annotations."""
+    rng = random.Random(opts.seed)
+    n = max(8, int(round(opts.scale * 400)))
+    leaves = max(2, n // 8)
+    ext = max(1, n // 40)
+    lines, ops = [], 0
+    u8 = "!firrtl.UInt<8>"
+    pa = "!firrtl.Probe<UInt<8>, @A>"
+
+    def emit(text, count=1):
+        nonlocal ops
+        lines.append(text)
+        ops += count
+
+    emit('firrtl.circuit "Top" attributes {enableLayers = [@En], '
+         'disableLayers = [@Dis, @X::@Y::@Gone]} {', 0)
+    emit("  firrtl.layer @A bind {\n    firrtl.layer @B inline {\n"
+         "      firrtl.layer @C bind {\n      }\n    }\n  }")
+    emit("  firrtl.layer @X inline {\n    firrtl.layer @Y bind {\n"
+         "      firrtl.layer @Z inline {\n      }\n"
+         "      firrtl.layer @Gone bind {\n      }\n    }\n  }")
+    emit("  firrtl.layer @Dis bind {\n    firrtl.layer @Sub bind {\n    }\n  }")
+    emit("  firrtl.layer @En bind {\n    firrtl.layer @Inner bind {\n"
+         "      firrtl.layer @Deep inline {\n      }\n    }\n  }")
+
+    ports = (f"input %clock: !firrtl.Clock, input %in: {u8}, "
+             f"output %out: {u8}, output %probe: {pa}")
+    inst_ports = (f"input clock: !firrtl.Clock, input in: {u8}, "
+                  f"output out: {u8}, output probe: {pa}")
+
+    # Each module instantiates one or two later modules outside its layer
+    # blocks, so every module is reached from the top; the leaves (no layer
+    # blocks of their own) are instantiated inside layer blocks.
+    children = {i: [] for i in range(n)}
+    for i in range(1, n):
+        children[rng.randrange(max(0, i - 8), i)].append(i)
+    for i in range(n - 1):
+        if rng.random() < 0.3:
+            children[i].append(rng.randrange(i + 1, n))
+
+    def instance(name, module, clock, value):
+        emit(f"    %{name}.clock, %{name}.in, %{name}.out, %{name}.probe = "
+             f'firrtl.instance "{name}" @{module}({inst_ports})')
+        emit(f"    firrtl.matchingconnect %{name}.clock, {clock} : !firrtl.Clock")
+        emit(f"    firrtl.matchingconnect %{name}.in, {value} : {u8}")
+        return f"%{name}.out"
+
+    emit(f"  firrtl.module @Top(input %clock: !firrtl.Clock, input %in: {u8}, "
+         f"output %out: {u8}) {{", 1)
+    emit(f"    %m.clock, %m.in, %m.out, %m.probe = firrtl.instance \"m\" "
+         f"@Mod_0({inst_ports})")
+    emit(f"    firrtl.matchingconnect %m.clock, %clock : !firrtl.Clock")
+    emit(f"    firrtl.matchingconnect %m.in, %in : {u8}")
+    emit(f"    firrtl.matchingconnect %out, %m.out : {u8}")
+    emit("  }", 0)
+
+    for i in range(n):
+        emit(f"  firrtl.module private @Mod_{i}({ports}) {{", 1)
+        k = rng.randrange(256)
+        emit(f"    %k = firrtl.constant {k} : {u8}")
+        # Feeds only the layer blocks: sunk into them.
+        emit(f'    %s0 = firrtl.node "s0" %in droppable : {u8}')
+        emit(f"    %s1 = firrtl.xor %s0, %k : ({u8}, {u8}) -> {u8}")
+        emit(f'    %s2 = firrtl.node "s2" %s1 droppable : {u8}')
+        # Feeds nothing: erased.
+        emit(f'    %dead = firrtl.node "dead" %in droppable : {u8}')
+        acc = "%in"
+        for j, c in enumerate(children[i]):
+            o = instance(f"c{j}", f"Mod_{c}", "%clock", acc)
+            emit(f"    %x{j} = firrtl.xor {o}, %k : ({u8}, {u8}) -> {u8}")
+            acc = f"%x{j}"
+        if i % 40 == 0:
+            e = (i // 40) % ext
+            emit(f'    %e.i = firrtl.instance "e" @Ext_{e}(input i: {u8})')
+            emit(f"    firrtl.matchingconnect %e.i, {acc} : {u8}")
+        emit(f"    firrtl.matchingconnect %out, {acc} : {u8}")
+        # A, with nested blocks three deep and a leaf instance in a block.
+        emit("    firrtl.layerblock @A {", 1)
+        emit(f'      %a = firrtl.node "a" %s2 : {u8}')
+        emit(f"      %as = firrtl.ref.send %a : ({u8}) -> !firrtl.Probe<UInt<8>>")
+        emit(f"      %ac = firrtl.ref.cast %as : (!firrtl.Probe<UInt<8>>) -> {pa}")
+        emit(f"      firrtl.ref.define %probe, %ac : {pa}, {pa}")
+        emit("      firrtl.layerblock @A::@B {", 1)
+        emit(f'      %b = firrtl.node "b" %k : {u8}')
+        leaf = rng.randrange(leaves)
+        emit(f'      %l.in, %l.out = firrtl.instance "l" @Leaf_{leaf}'
+             f"(input in: {u8}, output out: {u8})")
+        emit(f"      firrtl.matchingconnect %l.in, %b : {u8}")
+        emit("        firrtl.layerblock @A::@B::@C {", 1)
+        emit(f'          %cc = firrtl.node "cc" %l.out : {u8}')
+        emit("        }", 0)
+        emit("      }", 0)
+        emit("    }", 0)
+        # Disabled: the block, its leaf module and the probes go.
+        emit("    firrtl.layerblock @Dis {", 1)
+        emit(f'      %d = firrtl.node "d" %s1 : {u8}')
+        emit(f'      %g.in = firrtl.instance "g" @Gone_{i % leaves}(input in: {u8})'
+             " layers [@Dis]")
+        emit(f"      firrtl.matchingconnect %g.in, %d : {u8}")
+        emit("    }", 0)
+        # Enabled: spliced into the body; its nested layer is renamed.
+        emit("    firrtl.layerblock @En {", 1)
+        emit(f'      %en = firrtl.node "en" %s1 : {u8}')
+        emit("      firrtl.layerblock @En::@Inner {", 1)
+        emit(f'        %ei = firrtl.node "ei" %en : {u8}')
+        emit("      }", 0)
+        emit("    }", 0)
+        # Inline layers, and a second block of A that merges with the first.
+        emit("    firrtl.layerblock @X {", 1)
+        emit("      firrtl.layerblock @X::@Y {", 1)
+        emit(f'        %y = firrtl.node "y" %s1 : {u8}')
+        emit("        firrtl.layerblock @X::@Y::@Z {", 1)
+        emit(f'          %z = firrtl.node "z" %y : {u8}')
+        emit("        }", 0)
+        emit("        firrtl.layerblock @X::@Y::@Gone {", 1)
+        emit(f'          %yg = firrtl.node "yg" %y : {u8}')
+        emit("        }", 0)
+        emit("      }", 0)
+        emit("    }", 0)
+        emit("    firrtl.layerblock @A {", 1)
+        emit(f'      %a2 = firrtl.node "a2" %s1 : {u8}')
+        emit("    }", 0)
+        emit("  }", 0)
+
+    for j in range(leaves):
+        emit(f"  firrtl.module private @Leaf_{j}(input %in: {u8}, output %out: {u8}) {{", 1)
+        emit(f"    %n = firrtl.not %in : ({u8}) -> {u8}")
+        emit(f"    firrtl.matchingconnect %out, %n : {u8}")
+        emit("  }", 0)
+        emit(f"  firrtl.module private @Gone_{j}(input %in: {u8}) layers [@Dis] {{", 1)
+        emit(f'    %n = firrtl.node "n" %in : {u8}')
+        emit("  }", 0)
+    for j in range(ext):
+        emit(f"  firrtl.extmodule private @Ext_{j}(input i: {u8}) "
+             "knownLayers [@A, @A::@B, @Dis, @En, @En::@Inner]", 1)
+    emit("}", 0)
+    out.write("\n".join(lines) + "\n")
+    return ops, n + 2 * leaves + ext + 1, 0
+
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("scale", type=float, help="1 ~ 100k ops, 10 ~ 1M ops")
@@ -1957,6 +2110,8 @@ def main(argv=None):
                     help=f"add chains of {CONST_DEPTH} private modules carrying constants down "
                          f"and up, {CONST_CHAINS} chains per unit of SCALE, with fan-out "
                          f"instances driving equal and different constants and bundle ports")
+    ap.add_argument("--layers", action="store_true",
+                    help="write the circuit for the layer passes instead (see above)")
     ap.add_argument("--stats", action="store_true", help="print the counts to stderr")
     opts = ap.parse_args(argv)
     if opts.scale <= 0:
@@ -1967,7 +2122,9 @@ def main(argv=None):
             print(f"{mods} modules, {total} ops, 0 annotations", file=sys.stderr)
         return
     paths = None
-    if opts.dedup:
+    if opts.layers:
+        total, mods, annos = layers_circuit(opts, sys.stdout)
+    elif opts.dedup:
         total, mods, annos = dedup_circuit(opts, sys.stdout)
     else:
         gen = CircuitGen(opts)

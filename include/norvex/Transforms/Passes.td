@@ -482,4 +482,51 @@ def ProbesToSignals : Pass<"firrtl-probes-to-signals", "firrtl::CircuitOp"> {
   }];
 }
 
+//===----------------------------------------------------------------------===//
+// Layers
+//===----------------------------------------------------------------------===//
+
+def CheckLayers : Pass<"firrtl-check-layers", "firrtl::CircuitOp"> {
+  let summary = "Check for illegal layers instantiated under layers";
+  let description = [{
+    Reports every module under a layer that holds layer blocks or is a
+    companion, or that instantiates such a module while under a layer
+    itself, with a note at each offending layer block and instance.
+  }];
+}
+
+def LayerMerge : Pass<"firrtl-layer-merge", "firrtl::FModuleOp"> {
+  let summary = "Merge layer blocks";
+  let description = [{
+    Joins the layer blocks of one layer that stand in the same block (and
+    under the same chain of enclosing layer blocks) into the last of them,
+    keeping the contents in program order.
+  }];
+  let statistics = [
+    Statistic<"numMerged", "num-merged", "Number of layers merged">,
+  ];
+}
+
+def SpecializeLayers : Pass<"firrtl-specialize-layers", "firrtl::CircuitOp"> {
+  let summary = "Specialize a configurable design for a given layer";
+  let description = [{
+    Makes the circuit's enabled layers always present (their blocks become
+    ordinary code, their nested layers move up under flattened names) and
+    removes its disabled layers with everything coloured by them: blocks,
+    modules, probe ports, wires, instance ports, probe operations, and the
+    hierarchical paths and annotations that reached anything removed.
+  }];
+}
+
+def LayerSink : Pass<"firrtl-layer-sink", "firrtl::CircuitOp"> {
+  let summary = "Sink operations into layer blocks";
+  let description = [{
+    Moves operations whose results are needed only inside layer blocks into
+    those blocks, gives each block its own copy of the constants and probe
+    operations it uses, and erases operations that nothing needs and that
+    have no effect.
+  }];
+}
+
+
 #endif

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Times the layer passes (specialisation, sinking, merging, the check) at
+# factor 1 to 10 of the generated layer circuit (bench/gen-circuit.py
+# --layers; factor 1 is about 400 modules), on all threads and on one, and
+# writes bench/results/layers-scale.txt. Not a test; run it by hand:
+#   bash bench/layers-scale.sh [build-dir]
+# A wrapper over bench/pass-scale.sh on the road of bench/layers-road.txt;
+# BASE (default 1), FACTORS, REPS, SEED, GEN_FLAGS (default "--layers") and
+# OUT work as there.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+[ $# -eq 0 ] || export BUILD="$1"
+export ROAD_FILE="$here/layers-road.txt"
+export GEN_FLAGS="${GEN_FLAGS---layers}"
+export BASE="${BASE:-1}"
+export TITLE="${TITLE:-layers-scale: bash bench/layers-scale.sh}"
+exec bash "$here/pass-scale.sh" layers-scale \
+  firrtl-specialize-layers \
+  firrtl-layer-sink \
+  "firrtl.module(firrtl-layer-merge)" \
+  firrtl-check-layers
