@@ -235,3 +235,38 @@ firrtl.circuit "Names" {
     }
   }
 }
+
+// -----
+
+// A bind layer under an inline layer under a bind layer: its file checks the
+// inline macro, includes the file of the outer bind layer and holds the bind.
+
+// CHECK-LABEL: firrtl.circuit "Mixed"
+firrtl.circuit "Mixed" {
+  firrtl.layer @A bind {
+    firrtl.layer @I inline {
+      firrtl.layer @K bind {}
+    }
+  }
+  // CHECK:      emit.file "layers-Mixed-A-I-K.sv" {
+  // CHECK-NEXT:   sv.ifdef @layers_Mixed_A_I_K {
+  // CHECK-NEXT:   } else {
+  // CHECK-NEXT:     sv.macro.def @layers_Mixed_A_I_K
+  // CHECK-NEXT:     sv.ifdef @layer$A$I {
+  // CHECK-NEXT:     } else {
+  // CHECK-NEXT:       sv.macro.error "I not enabled"
+  // CHECK-NEXT:     }
+  // CHECK-NEXT:     sv.include local "layers-Mixed-A.sv"
+  // CHECK-NEXT:     firrtl.bind #hw.innerref<@Mixed::@a_i_k>
+  // CHECK-NEXT:   }
+  // CHECK-NEXT: }
+  firrtl.module @Mixed() {
+    firrtl.layerblock @A {
+      firrtl.layerblock @A::@I {
+        firrtl.layerblock @A::@I::@K {
+          %w = firrtl.wire "w" : !firrtl.UInt<1>
+        }
+      }
+    }
+  }
+}

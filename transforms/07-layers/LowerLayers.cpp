@@ -506,6 +506,13 @@ struct ModuleLowering {
   }
 
   bool isOutside(Value value) { return !isAncestorOfValueOwner(block, value); }
+  static bool isInstanceInput(Value value) {
+    auto result = dyn_cast<OpResult>(value);
+    if (!result || !isa<InstanceOp, InstanceChoiceOp>(result.getOwner()))
+      return false;
+    return cast<FInstanceLike>(result.getOwner())
+               .getPortDirection(result.getResultNumber()) == Direction::In;
+  }
 
   LogicalResult checkDomainKind(Value value);
   FailureOr<Value> getDomainInputPort(Value value, Location loc);
@@ -609,14 +616,22 @@ Value ModuleLowering::capture(Operation *user, Value value) {
     Value result = builder.clone(*ref)->getResult(0);
     return captures[value] = result;
   }
-  if (def && isa<InstanceOp, InstanceChoiceOp>(def)) {
-    unsigned index = cast<OpResult>(value).getResultNumber();
-    auto inst = cast<FInstanceLike>(def);
-    if (inst.getPortDirection(index) == Direction::In)
-      if (Value driver = getDriverFromConnect(value)) {
-        Value result = capture(user, driver);
-        return captures[value] = result;
-      }
+  // An instance input is read through what drives it. The chain of drivers
+  // is followed iteratively and stops at a repeat, so malformed connections
+  // between instance inputs cannot recurse without end.
+  {
+    Value root = value;
+    llvm::SmallPtrSet<void *, 4> seen;
+    while (isInstanceInput(root) && seen.insert(root.getAsOpaquePointer()).second) {
+      Value driver = getDriverFromConnect(root);
+      if (!driver || !isOutside(driver))
+        break;
+      root = driver;
+    }
+    if (root != value) {
+      Value result = capture(user, root);
+      return captures[value] = result;
+    }
   }
   if (auto base = dyn_cast<FIRRTLBaseType>(value.getType()))
     if (base.getBitWidthOrSentinel() == 0) {
