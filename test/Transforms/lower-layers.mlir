@@ -193,3 +193,31 @@ firrtl.circuit "Paths" {
     }
   }
 }
+
+// -----
+
+// A bind block left empty once its accesses are hoisted makes no module, no
+// instance and no bind.
+
+// CHECK-LABEL: firrtl.circuit "Hoisted"
+firrtl.circuit "Hoisted" {
+  firrtl.layer @A bind {}
+  // CHECK-NEXT: firrtl.module @Hoisted(input %b: !firrtl.Bundle<p: UInt<1>, flip q: UInt<1>>) {
+  // CHECK-NEXT:   %0 = firrtl.subfield %b[p]
+  // CHECK-NEXT:   %n = firrtl.node "n" %0
+  // CHECK-NEXT: }
+  // CHECK-NEXT: sv.macro.decl @layers_Hoisted_A "layers_Hoisted_A"
+  // CHECK-NEXT: emit.file "layers-Hoisted-A.sv" {
+  // CHECK-NEXT:   sv.ifdef @layers_Hoisted_A {
+  // CHECK-NEXT:   } else {
+  // CHECK-NEXT:     sv.macro.def @layers_Hoisted_A
+  // CHECK-NEXT:   }
+  // CHECK-NEXT: }
+  // CHECK-NEXT: }
+  firrtl.module @Hoisted(input %b: !firrtl.Bundle<p: UInt<1>, flip q: UInt<1>>) {
+    firrtl.layerblock @A {
+      %p = firrtl.subfield %b[p] : (!firrtl.Bundle<p: UInt<1>, flip q: UInt<1>>) -> !firrtl.UInt<1>
+      %n = firrtl.node "n" %p : !firrtl.UInt<1>
+    }
+  }
+}
