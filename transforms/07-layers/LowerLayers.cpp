@@ -531,10 +531,18 @@ LogicalResult ModuleLowering::checkDomainKind(Value value) {
   Attribute kind;
   while (true) {
     if (auto arg = dyn_cast<BlockArgument>(value)) {
+      // A port made earlier for this block is checked through the outside
+      // value it stands for.
+      if (arg.getOwner() == block.getBody() &&
+          arg.getArgNumber() < connected.size() &&
+          seen.insert(arg.getOwner()->getParentOp()).second) {
+        value = connected[arg.getArgNumber()];
+        continue;
+      }
       if (arg.getOwner() == module.getBodyBlock())
         kind = module.getDomainInfoAttrForPort(arg.getArgNumber());
-      // A port made earlier for this block, or an argument of some other
-      // block, carries no kind to look at.
+      // An argument of another block, or a port without domain
+      // information, passes; the kind is only recorded.
       if (!kind)
         kind = UnitAttr::get(module->getContext());
       break;
