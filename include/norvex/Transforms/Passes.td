@@ -528,5 +528,23 @@ def LayerSink : Pass<"firrtl-layer-sink", "firrtl::CircuitOp"> {
   }];
 }
 
+def LowerLayers : Pass<"firrtl-lower-layers", "firrtl::CircuitOp"> {
+  let summary = "Lower layers and layer blocks to instances";
+  let description = [{
+    Turns every inline layer into a macro and each of its layer blocks into
+    an ifdef region on that macro. Every block of a bind layer becomes a
+    private module with the block's contents, an instance of it that is not
+    printed, and a bind statement in the module's bind file for that layer.
+    Values read from outside a bind block reach the new module through
+    hierarchical references; domains become ports. Layer declarations and
+    layer colouring disappear. Modules are lowered in parallel.
+  }];
+  let dependentDialects = ["norvex::sv::SVDialect", "norvex::emit::EmitDialect"];
+  let options = [
+    Option<"emitAllBindFiles", "emit-all-bind-files", "bool", "false",
+           "Emit bind files for private modules.">,
+  ];
+}
+
 
 #endif
