@@ -121,3 +121,16 @@ firrtl.circuit "OnlyTest" attributes {annotations = [
     firrtl.instance "out" @Out()
   }
 }
+
+// -----
+
+// A marked class loses its mark and is not listed.
+// CHECK-LABEL: firrtl.circuit "MarkedClass"
+// CHECK:       firrtl.class @C() {
+// CHECK:       emit.file "r.json" {
+// CHECK-NEXT:    sv.verbatim "[]"
+firrtl.circuit "MarkedClass" attributes {annotations = [
+    {class = "varnel.enterprise.firrtl.RetimeModulesAnnotation", filename = "r.json"}]} {
+  firrtl.class @C() attributes {annotations = [{class = "freechips.rocketchip.util.RetimeModuleAnnotation"}]} {}
+  firrtl.module @MarkedClass() {}
+}

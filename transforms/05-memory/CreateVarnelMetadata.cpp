@@ -155,7 +155,8 @@ CreateVarnelMetadataPass::emitRetimeModulesMetadata(ObjectModelIR &omir) {
   for (auto module : circuit.getBodyBlock()->getOps<FModuleLike>()) {
     if (!AnnotationSet::removeAnnotations(module, retimeModuleAnnoClass))
       continue;
-    if (!instanceInfo->anyInstanceInEffectiveDesign(asModule(module)))
+    auto node = llvm::dyn_cast<igraph::ModuleOpInterface>(module.getOperation());
+    if (!node || !instanceInfo->anyInstanceInEffectiveDesign(node))
       continue;
     j.value(("{{" + Twine(symbols.size()) + "}}").str());
     symbols.push_back(FlatSymbolRefAttr::get(module.getModuleNameAttr()));
