@@ -1345,6 +1345,85 @@ class CircuitGen:
                              f'description = "doc {len(annos)}"}}')
         return annos
 
+    def metadata(self, bodies, annos, header):
+        """Adds what the metadata pass describes (--metadata): a DUT below
+        Top, retime marks, generated memory modules inside and outside the
+        design (some with combinational reads), external modules with
+        libraries inside, outside and under a layer, and the three list
+        annotations. Returns the number of operations added."""
+        rng, mods = self.rng, self.mods
+        top = mods[0]
+        dut = top.children[0][1] if top.children else top
+        inside = [dut]
+        for m in inside:
+            for _, c in m.children:
+                if c not in inside:
+                    inside.append(c)
+        index = {m.name: i for i, m in enumerate(mods)}
+        # Instance paths from Top: every path of a memory is listed, so the
+        # memories go where there are few.
+        paths = {id(top): 1}
+        for m in mods:
+            for _, c in m.children:
+                paths[id(c)] = paths.get(id(c), 0) + paths.get(id(m), 0)
+        hosts = [m for m in inside if paths.get(id(m), 0) <= 4] or [dut]
+
+        def add_inst(m, line):
+            body = bodies[index[m.name]]
+            body.insert(len(body) - 1, line)
+
+        if dut is not top:
+            annos.append(f'{{class = "varnel.enterprise.firrtl.MarkDUTAnnotation", '
+                         f'target = "~Top|{dut.name}"}}')
+        annos.append('{class = "varnel.enterprise.firrtl.RetimeModulesAnnotation", '
+                     'filename = "retime_modules.json"}')
+        annos.append('{class = "varnel.enterprise.firrtl.MorvaneBlackBoxAnnotation", '
+                     'filename = "dut_blackboxes.json"}')
+        annos.append('{class = "varnel.enterprise.firrtl.MorvaneTestHarnessBlackBoxAnnotation", '
+                     'filename = "testharness_blackboxes.json"}')
+        for m in mods[1::8]:
+            annos.append(f'{{class = "freechips.rocketchip.util.RetimeModuleAnnotation", '
+                         f'target = "~Top|{m.name}"}}')
+        header.append("  firrtl.layer @MetaLayer bind {}")
+        ops = 1
+        listed = described = 0
+        for k in range(max(2, len(mods) // 10)):
+            width = rng.choice((8, 16, 32, 64))
+            mask = rng.choice((0, 1, 2, 4))
+            rlat = 0 if k % 4 == 3 else 1
+            ruw = ("undefined", "old", "new")[k % 3]
+            r, w, rw = rng.choice(((1, 1, 0), (0, 0, 1), (2, 1, 0), (1, 1, 1)))
+            header.append(f"  firrtl.memmodule private @MetaMem{k}() <depth {rng.choice((16, 256, 1024))}, "
+                          f"width {width}, read {r}, write {w}, readwrite {rw}, readLatency {rlat}, "
+                          f"writeLatency 1, maskBits {mask}, ruw {ruw}>")
+            outside = k % 5 == 4 and dut is not top
+            host = top if outside else rng.choice(hosts)
+            add_inst(host, f'    firrtl.instance "mem{k}_ext" @MetaMem{k}()')
+            ops += 2
+            if rlat:
+                listed += 1
+                described += 0 if outside else 1
+        for k in range(max(3, len(mods) // 25)):
+            libs = ""
+            if k % 2 == 0:
+                libs = f'libraries = ["lib{k % 4}.v", "MetaBB{k % 7}"], '
+                annos.append(f'{{class = "varnel.enterprise.firrtl.MorvaneBlackBoxLibrariesAnnotation", '
+                             f'target = "~Top|MetaExt{k}", {libs[:-2]}}}')
+            header.append(f'  firrtl.extmodule private @MetaExt{k}() attributes {{defname = "MetaBB{k % 7}"}}')
+            line = f'firrtl.instance "ext{k}" @MetaExt{k}()'
+            if k % 3 == 0:
+                add_inst(top, "    " + line)
+            elif k % 3 == 1:
+                body = bodies[index[inside[k % len(inside)].name]]
+                body.insert(len(body) - 1, "    firrtl.layerblock @MetaLayer {")
+                body.insert(len(body) - 1, "      " + line)
+                body.insert(len(body) - 1, "    }")
+            else:
+                add_inst(rng.choice(inside), "    " + line)
+            ops += 2
+        header.append(f"  // METADATA: {described} json-entries, {listed} conf-lines")
+        return ops
+
     def run(self, out):
         o = self.opts
         self.plan()
@@ -1364,6 +1443,9 @@ class CircuitGen:
             bodies += [[m] for m in const_mods]
             total += const_ops
         annos = self.annotate(total)
+        header = []
+        if o.metadata:
+            total += self.metadata(bodies, annos, header)
         dead_mods, num_mods = [], len(bodies)
         if o.dead_code:
             groups = max(1, round(o.dead_code * o.scale))
@@ -1381,6 +1463,8 @@ class CircuitGen:
             flags += " --constants"
         if o.type_constructs:
             flags += " --type-constructs"
+        if o.metadata:
+            flags += " --metadata"
         if o.dead_code:
             flags += f" --dead-code {o.dead_code}"
         probe_lines, probe_paths = [], None
@@ -1399,6 +1483,8 @@ class CircuitGen:
             out.write("]} {\n")
         else:
             out.write('firrtl.circuit "Top" {\n')
+        for line in header:
+            out.write(line + "\n")
         for body in bodies:
             out.write("\n".join(body))
             out.write("\n")
@@ -2095,6 +2181,10 @@ def main(argv=None):
                          "bundle, const and vector-of-bundle ports, scalarized modules, "
                          "matches, non-passive wires, aggregate constants, const casts "
                          "and vectors of ors")
+    ap.add_argument("--metadata", action="store_true",
+                    help="add a DUT, retime marks, generated memory modules, external "
+                         "modules with libraries (also under a layer) and the metadata "
+                         "list annotations, for the metadata pass")
     ap.add_argument("--dedup", action="store_true",
                     help="write the circuit for deduplication instead (see above)")
     ap.add_argument("--checks", action="store_true",

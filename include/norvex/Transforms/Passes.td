@@ -546,5 +546,24 @@ def LowerLayers : Pass<"firrtl-lower-layers", "firrtl::CircuitOp"> {
   ];
 }
 
+def CreateVarnelMetadata : Pass<"firrtl-emit-metadata", "mlir::ModuleOp"> {
+  let summary = "Emit metadata of the FIRRTL modules";
+  let description = [{
+    Describes the generated memory modules, the retime modules and the black
+    boxes of a circuit as side files (emit.file ops at the end of the circuit
+    body) and as FIRRTL classes and objects, reachable from the top module's
+    output property port "metadataObj".
+  }];
+  let dependentDialects = ["norvex::emit::EmitDialect",
+                           "norvex::hw::HWDialect", "norvex::om::OMDialect",
+                           "norvex::sv::SVDialect"];
+  let options = [
+    Option<"replSeqMem", "repl-seq-mem", "bool", "false",
+           "Lower the seq mem for macro replacement and emit relevant metadata">,
+    Option<"replSeqMemFile", "repl-seq-mem-file", "std::string", "",
+           "File to which emit seq meme metadata">,
+  ];
+}
+
 
 #endif

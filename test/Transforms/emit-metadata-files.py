@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Checks the side files of a circuit printed after the metadata pass.
+
+Usage: emit-metadata-files.py OUTPUT [GENERATED]
+
+Every JSON emit.file of OUTPUT has its verbatim text unescaped and fed to
+`python3 -m json.tool`. With GENERATED (a circuit of gen-circuit.py
+--metadata), the number of entries of seq_mems.json and of lines of the
+configuration file must match the counts its METADATA line gives. Prints one
+line per file checked; exits non-zero on the first fault.
+"""
+import re
+import subprocess
+import sys
+
+FILE = re.compile(r'^\s*emit\.file "([^"]*)" \{\n\s*(?:sv|emit)\.verbatim "((?:[^"\\]|\\.)*)"',
+                  re.M)
+
+
+def unescape(text):
+    out = bytearray()
+    i = 0
+    while i < len(text):
+        c = text[i]
+        if c == "\\":
+            nxt = text[i + 1]
+            if nxt in '\\"':
+                out += nxt.encode()
+                i += 2
+            elif nxt == "n":
+                out += b"\n"
+                i += 2
+            elif nxt == "t":
+                out += b"\t"
+                i += 2
+            else:
+                out.append(int(text[i + 1:i + 3], 16))
+                i += 3
+        else:
+            out += c.encode()
+            i += 1
+    return out.decode()
+
+
+def main():
+    text = open(sys.argv[1]).read()
+    files = {name: unescape(body) for name, body in FILE.findall(text)}
+    for name, body in sorted(files.items()):
+        if not name.endswith(".json"):
+            continue
+        result = subprocess.run([sys.executable, "-m", "json.tool"],
+                                input=body.encode(), capture_output=True)
+        if result.returncode:
+            sys.exit(f"{name}: not JSON: {result.stderr.decode()}")
+        print(f"json {name}")
+    if len(sys.argv) > 2:
+        gen = open(sys.argv[2]).read()
+        m = re.search(r"METADATA: (\d+) json-entries, (\d+) conf-lines", gen)
+        entries, lines = int(m.group(1)), int(m.group(2))
+        import json
+        mems = json.loads(files["metadata/seq_mems.json"])
+        if len(mems) != entries:
+            sys.exit(f"seq_mems.json: {len(mems)} entries, expected {entries}")
+        conf = files["mems.conf"].splitlines()
+        if len(conf) != lines:
+            sys.exit(f"mems.conf: {len(conf)} lines, expected {lines}")
+        print(f"counts {entries} {lines}")
+
+
+if __name__ == "__main__":
+    main()
