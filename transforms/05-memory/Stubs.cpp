@@ -5,12 +5,10 @@
 #include "norvex/Transforms/Passes.h"
 namespace norvex {
 namespace firrtl {
-#define GEN_PASS_DEF_ADDSEQMEMPORTS
 #define GEN_PASS_DEF_MEMTOREGOFVEC
 #include "norvex/Transforms/Passes.h.inc"
 } // namespace firrtl
 } // namespace norvex
 namespace {
-struct A : norvex::firrtl::impl::AddSeqMemPortsBase<A> { void runOnOperation() override {} };
 struct B : norvex::firrtl::impl::MemToRegOfVecBase<B> { using MemToRegOfVecBase::MemToRegOfVecBase; void runOnOperation() override {} };
 }
