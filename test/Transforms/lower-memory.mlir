@@ -114,12 +114,14 @@ firrtl.circuit "Masked" {
 // -----
 
 // Memories with a zero read latency, write latency or data width stay as
-// they are, silently, and no module is made for them.
+// they are, silently, and no module is made for them; so does a memory
+// without ports.
 // CHECK-LABEL: firrtl.circuit "Untouched"
 // CHECK-NOT:   firrtl.memmodule
 // CHECK:       firrtl.mem "comb" depth 2 latency 0, 1
 // CHECK:       firrtl.mem "wcomb" depth 2 latency 1, 0
 // CHECK:       firrtl.mem "narrow" depth 2 latency 1, 1
+// CHECK:       firrtl.mem "none" depth 2 latency 1, 1
 !r = !firrtl.Bundle<addr: UInt<1>, en: UInt<1>, clk: Clock, flip data: UInt<8>>
 !r0 = !firrtl.Bundle<addr: UInt<1>, en: UInt<1>, clk: Clock, flip data: UInt<0>>
 firrtl.circuit "Untouched" {
@@ -127,6 +129,7 @@ firrtl.circuit "Untouched" {
     %c_r = firrtl.mem "comb" depth 2 latency 0, 1 ruw undefined (r: !r)
     %w_r = firrtl.mem "wcomb" depth 2 latency 1, 0 ruw undefined (r: !r)
     %n_r = firrtl.mem "narrow" depth 2 latency 1, 1 ruw undefined (r: !r0)
+    firrtl.mem "none" depth 2 latency 1, 1 ruw undefined ()
   }
 }
 

@@ -184,6 +184,9 @@ LogicalResult LowerMemoryPass::runOnModule(FModuleOp module,
                                            bool shareMemoryModules) {
   bool failed = false;
   auto result = module.walk([&](MemOp mem) -> WalkResult {
+    // A memory without ports holds nothing to lower.
+    if (!mem.getDataType())
+      return WalkResult::advance();
     if (!type_isa<UIntType>(mem.getDataType())) {
       mem.emitError("memories should be flattened before running LowerMemory");
       return WalkResult::interrupt();
