@@ -2,6 +2,11 @@
 // RUN: norvex-opt %s --split-input-file --mlir-disable-threading --pass-pipeline='builtin.module(firrtl.circuit(firrtl-add-seqmem-ports))' > %t.1
 // RUN: norvex-opt %s --split-input-file --pass-pipeline='builtin.module(firrtl.circuit(firrtl-add-seqmem-ports))' > %t.2
 // RUN: diff %t.1 %t.2
+// RUN: norvex-opt %s --split-input-file --print-pass-counters -o /dev/null --pass-pipeline='builtin.module(firrtl.circuit(firrtl-add-seqmem-ports))' 2>&1 | FileCheck %s --check-prefix=COUNT
+
+// The statistic counts the user ports of each run (2 + 2 + 1 + 0 over the
+// circuits below), not the ports inserted.
+// COUNT: firrtl-add-seqmem-ports num-added-ports = 5
 
 // Ports a (input, width 1) and b (output, width 2), in that order: reversed,
 // b comes first. Every memory module of the design gets b then a and the

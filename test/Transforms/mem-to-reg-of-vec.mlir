@@ -3,6 +3,11 @@
 // RUN: norvex-opt %s --split-input-file --mlir-disable-threading --pass-pipeline='builtin.module(firrtl.circuit(firrtl-mem-to-reg-of-vec))' > %t.1
 // RUN: norvex-opt %s --split-input-file --pass-pipeline='builtin.module(firrtl.circuit(firrtl-mem-to-reg-of-vec))' > %t.2
 // RUN: diff %t.1 %t.2
+// RUN: norvex-opt %s --split-input-file --print-pass-counters -o /dev/null --pass-pipeline='builtin.module(firrtl.circuit(firrtl-mem-to-reg-of-vec))' 2>&1 | FileCheck %s --check-prefix=COUNT
+
+// Converted memories over all circuits below: c, z, d, b, x, g and the
+// design's c.
+// COUNT: firrtl-mem-to-reg-of-vec num-converted-mems = 7
 
 // Without the request nothing changes, not even a combinational memory.
 // CHECK-LABEL: firrtl.circuit "NoRequest"
