@@ -59,6 +59,18 @@ memory modules the memory passes should make (one per distinct sequential
 shape in the design, one per sequential memory outside it). Without it the
 text is as before, byte for byte.
 
+With --dedup the circuit is a different one, for deduplication: modules in
+a few dozen structural classes, SCALE * 100 copies of each (at least 4),
+three levels below the top (leaves, their parents, and theirs), every copy
+with its own module names, port, wire and instance names and bundle field
+names; DocString annotations on some wires, nodes and ports, dont-touches
+on others; one NoDedup copy in two leaf classes, a dedup group splitting one
+middle class, public copies (one class with one, one with two), and two
+classes of property classes with one object each in the top. With --checks
+it ends in FileCheck lines counting the modules and classes that survive
+deduplication and its hierarchical paths. Without --dedup the text is as
+before, byte for byte.
+
 Every width follows from the known widths of the top module's inputs, the
 constants and the memories: each value's width stays bounded (values whose
 width could grow past CAP bits are cut back with pad + bits), and every
@@ -1302,6 +1314,228 @@ def memory_design(opts, out):
     return ops, n + outside + 2
 
 
+def dedup_circuit(opts, out):
+    """The circuit of --dedup (see the module documentation). Returns the
+    counts of operations, modules and annotations."""
+    n = max(4, int(round(opts.scale * 100)))
+    leaf_classes, mid_classes, top_classes = 16, 8, 4
+    lines, annos, ops = [], [], 0
+    # Bottom-up records for the expected outcome: name, structural class,
+    # children, public, NoDedup, group, annotated (made non-local).
+    mods = []
+
+    # Source locations as a front end writes them: the copies of a class
+    # share the lines of their statements, wires and nodes differ in the
+    # column by copy, so merged locations fuse but stay bounded.
+    def floc(line, col=1):
+        return f' loc("Gen.fir":{line}:{col})'
+
+    def locate(start, base, c):
+        for i in range(start + 1, len(lines) - 1):
+            named = "firrtl.wire" in lines[i] or "firrtl.node" in lines[i]
+            lines[i] += floc(base + i - start, c % 12 + 1 if named else 1)
+        lines[-1] += floc(base)
+
+    def leaf(k, c):
+        nonlocal ops
+        name = f"Leaf_{k}_{c}"
+        pin, pout, pio = f"in{c % 4}", f"out{c % 4}", f"io{c % 4}"
+        fa, fb = f"a{c % 3}", f"b{c % 3}"
+        bundle = f"!firrtl.Bundle<{fa}: UInt<4>, flip {fb}: UInt<4>>"
+        public = (k == 3 and c == n - 1) or (k == 5 and c >= n - 2)
+        nodedup = k % 8 == 0 and c == 0
+        vis = "" if public else "private "
+        start, base = len(lines), 1000 + 100 * k
+        lines.append(f"  firrtl.module {vis}@{name}(input %{pin}: !firrtl.UInt<8>{floc(base, 10)}, "
+                     f"output %{pout}: !firrtl.UInt<8>{floc(base, 20)}, "
+                     f"input %{pio}: {bundle}{floc(base, 30)}) {{")
+        lines.append(f"    %c = firrtl.constant {k + 1} : !firrtl.UInt<8>")
+        lines.append(f"    %s = firrtl.add %{pin}, %c : (!firrtl.UInt<8>, !firrtl.UInt<8>) -> !firrtl.UInt<9>")
+        lines.append(f'    %w = firrtl.wire "w{c}" : !firrtl.UInt<9>')
+        lines.append("    firrtl.connect %w, %s : !firrtl.UInt<9>, !firrtl.UInt<9>")
+        lines.append("    %t = firrtl.bits %w, 7, 0 : (!firrtl.UInt<9>) -> !firrtl.UInt<8>")
+        lines.append(f"    firrtl.connect %{pout}, %t : !firrtl.UInt<8>, !firrtl.UInt<8>")
+        lines.append(f"    %fa = firrtl.subfield %{pio}[{fa}] : ({bundle}) -> !firrtl.UInt<4>")
+        lines.append(f"    %fb = firrtl.subfield %{pio}[{fb}] : ({bundle}) -> !firrtl.UInt<4>")
+        lines.append("    firrtl.connect %fb, %fa : !firrtl.UInt<4>, !firrtl.UInt<4>")
+        lines.append("  }")
+        locate(start, base, c)
+        ops += 9
+        annotated = False
+        if c % 3 == 0:
+            annos.append(f'{{class = "firrtl.DocStringAnnotation", target = "~Top|{name}>w{c}", '
+                         f'description = "wire {k} {c}"}}')
+            annotated = True
+        if c % 5 == 1:
+            annos.append(f'{{class = "firrtl.DocStringAnnotation", target = "~Top|{name}>{pin}", '
+                         f'description = "port {k} {c}"}}')
+            annotated = True
+        if c % 7 == 2:
+            annos.append(f'{{class = "firrtl.transforms.DontTouchAnnotation", '
+                         f'target = "~Top|{name}>w{c}"}}')
+        if nodedup:
+            annos.append(f'{{class = "firrtl.transforms.NoDedupAnnotation", target = "~Top|{name}"}}')
+        mods.append((name, ("leaf", k), [], public, nodedup, None, annotated))
+        return name, (pin, pout, pio, bundle, fa, fb)
+
+    def mid(j, c, kids):
+        nonlocal ops
+        name = f"Mid_{j}_{c}"
+        x, y = f"x{c % 2}", f"y{c % 2}"
+        group = "odd" if j == 1 and c % 2 == 1 else None
+        start, base = len(lines), 3000 + 100 * j
+        lines.append(f"  firrtl.module private @{name}(input %{x}: !firrtl.UInt<8>{floc(base, 10)}, "
+                     f"output %{y}: !firrtl.UInt<8>{floc(base, 20)}) {{")
+        lines.append(f"    %x4 = firrtl.bits %{x}, 3, 0 : (!firrtl.UInt<8>) -> !firrtl.UInt<4>")
+        outs = []
+        for tag, (kname, (pin, pout, pio, bundle, fa, fb)) in zip("ab", kids):
+            i = f"l{c}{tag}"
+            lines.append(f'    %{i}.{pin}, %{i}.{pout}, %{i}.{pio} = firrtl.instance "{i}" @{kname}('
+                         f"input {pin}: !firrtl.UInt<8>, output {pout}: !firrtl.UInt<8>, "
+                         f"input {pio}: {bundle})")
+            lines.append(f"    firrtl.connect %{i}.{pin}, %{x} : !firrtl.UInt<8>, !firrtl.UInt<8>")
+            lines.append(f"    %{i}_a = firrtl.subfield %{i}.{pio}[{fa}] : ({bundle}) -> !firrtl.UInt<4>")
+            lines.append(f"    firrtl.connect %{i}_a, %x4 : !firrtl.UInt<4>, !firrtl.UInt<4>")
+            lines.append(f"    %{i}_b = firrtl.subfield %{i}.{pio}[{fb}] : ({bundle}) -> !firrtl.UInt<4>")
+            lines.append(f'    %{i}_n = firrtl.node "n{tag}{c}" %{i}_b : !firrtl.UInt<4>')
+            outs.append(f"%{i}.{pout}")
+            ops += 6
+        lines.append(f"    %s = firrtl.xor {outs[0]}, {outs[1]} : (!firrtl.UInt<8>, !firrtl.UInt<8>) -> !firrtl.UInt<8>")
+        lines.append(f"    firrtl.connect %{y}, %s : !firrtl.UInt<8>, !firrtl.UInt<8>")
+        lines.append("  }")
+        locate(start, base, c)
+        ops += 4
+        annotated = c % 4 == 1
+        if annotated:
+            annos.append(f'{{class = "firrtl.DocStringAnnotation", target = "~Top|{name}>na{c}", '
+                         f'description = "node {j} {c}"}}')
+        if group:
+            annos.append(f'{{class = "firrtl.transforms.DedupGroupAnnotation", '
+                         f'target = "~Top|{name}", group = "{group}"}}')
+        mods.append((name, ("mid", j), [k[0] for k in kids], False, False, group, annotated))
+        return name, (x, y)
+
+    def upper(i, c, kids):
+        nonlocal ops
+        name = f"Upper_{i}_{c}"
+        start, base = len(lines), 4000 + 100 * i
+        lines.append(f"  firrtl.module private @{name}(input %x: !firrtl.UInt<8>{floc(base, 10)}, "
+                     f"output %y: !firrtl.UInt<8>{floc(base, 20)}) {{")
+        outs = []
+        for tag, (kname, (x, y)) in zip("ab", kids):
+            inst = f"m{c}{tag}"
+            lines.append(f'    %{inst}.{x}, %{inst}.{y} = firrtl.instance "{inst}" @{kname}('
+                         f"input {x}: !firrtl.UInt<8>, output {y}: !firrtl.UInt<8>)")
+            lines.append(f"    firrtl.connect %{inst}.{x}, %x : !firrtl.UInt<8>, !firrtl.UInt<8>")
+            outs.append(f"%{inst}.{y}")
+            ops += 2
+        lines.append(f"    %s = firrtl.and {outs[0]}, {outs[1]} : (!firrtl.UInt<8>, !firrtl.UInt<8>) -> !firrtl.UInt<8>")
+        lines.append("    firrtl.connect %y, %s : !firrtl.UInt<8>, !firrtl.UInt<8>")
+        lines.append("  }")
+        locate(start, base, c)
+        ops += 3
+        mods.append((name, ("upper", i), [k[0] for k in kids], False, False, None, False))
+        return name
+
+    def klass(k, c):
+        nonlocal ops
+        name = f"Cls_{k}_{c}"
+        start, base = len(lines), 5000 + 100 * k
+        lines.append(f"  firrtl.class private @{name}(input %a: !firrtl.String{floc(base, 10)}, "
+                     f"output %b: !firrtl.String{floc(base, 20)}) {{")
+        if k == 0:
+            lines.append("    firrtl.prop.assign %b, %a : !firrtl.String")
+            ops += 2
+        else:
+            lines.append(f'    %s = firrtl.string "k{k}"')
+            lines.append("    firrtl.prop.assign %b, %s : !firrtl.String")
+            ops += 3
+        lines.append("  }")
+        locate(start, base, c)
+        mods.append((name, ("class", k), [], False, False, None, False))
+        return name
+
+    uppers = []
+    for c in range(n):
+        leaves = [leaf(k, c) for k in range(leaf_classes)]
+        mids = [mid(j, c, leaves[2 * j:2 * j + 2]) for j in range(mid_classes)]
+        uppers += [upper(i, c, mids[2 * i:2 * i + 2]) for i in range(top_classes)]
+    classes = [klass(k, c) for c in range(n) for k in range(2)]
+
+    lines.append("  firrtl.module @Top(input %in: !firrtl.UInt<8>, output %out: !firrtl.UInt<8>) {")
+    acc = None
+    for u, uname in enumerate(uppers):
+        lines.append(f'    %u{u}.x, %u{u}.y = firrtl.instance "u{u}" @{uname}(input x: !firrtl.UInt<8>, '
+                     f"output y: !firrtl.UInt<8>)")
+        lines.append(f"    firrtl.connect %u{u}.x, %in : !firrtl.UInt<8>, !firrtl.UInt<8>")
+        ops += 2
+        if acc is None:
+            acc = f"%u{u}.y"
+        else:
+            lines.append(f"    %acc{u} = firrtl.or {acc}, %u{u}.y : (!firrtl.UInt<8>, !firrtl.UInt<8>) -> !firrtl.UInt<8>")
+            acc = f"%acc{u}"
+            ops += 1
+    lines.append(f"    firrtl.connect %out, {acc} : !firrtl.UInt<8>, !firrtl.UInt<8>")
+    ty = "!firrtl.Class<@{}(input a: String, output b: String)>"
+    lines.append('    %str = firrtl.string "top"')
+    ops += 2
+    for cname in classes:
+        o = "o_" + cname
+        lines.append(f'    %{o} = firrtl.object "{o}" : {ty.format(cname)}')
+        lines.append(f"    %{o}_a = firrtl.object.subfield %{o}[0] : ({ty.format(cname)}) -> !firrtl.String")
+        lines.append(f"    firrtl.prop.assign %{o}_a, %str : !firrtl.String")
+        ops += 3
+    lines.append("  }")
+    ops += 2  # the top and the circuit
+    mods.append(("Top", ("top", 0), list(uppers), True, False, None, False))
+
+    out.write(f"// gen-circuit.py {opts.scale:g} --dedup: {len(mods)} modules, {ops} ops, "
+              f"{len(annos)} annotations\n")
+    out.write('firrtl.circuit "Top" attributes {rawAnnotations = [\n    ')
+    out.write(",\n    ".join(annos))
+    out.write("]} {\n")
+    out.write("\n".join(lines))
+    out.write("\n}\n")
+
+    if opts.checks:
+        # The outcome, module by module in the order deduplication visits
+        # them (children first): a module merges into the survivor of its
+        # key (structural class, the survivors of its children, its group);
+        # a public module takes a group over unless the group already has a
+        # public survivor, in which case it stands alone; a NoDedup module
+        # always stands alone. Every annotated module in a group of two or
+        # more ends with one path of its own.
+        survivor, members, groups = {}, {}, {}
+        for name, cls, kids, public, nodedup, group, _ in mods:
+            key = (cls, tuple(survivor[k] for k in kids), group)
+            if nodedup or key not in groups:
+                survivor[name] = name
+                members[name] = [name]
+                if not nodedup:
+                    groups[key] = (name, public)
+                continue
+            owner, owner_public = groups[key]
+            if public and owner_public:
+                survivor[name] = name
+                members[name] = [name]
+            elif public:
+                members[name] = members.pop(owner) + [name]
+                for m in members[name]:
+                    survivor[m] = name
+                groups[key] = (name, True)
+            else:
+                survivor[name] = owner
+                members[owner].append(name)
+        survivors = sum(1 for m in survivor if survivor[m] == m)
+        paths = sum(1 for name, *_, annotated in mods
+                    if annotated and len(members[survivor[name]]) > 1)
+        out.write(f"// CHECK-COUNT-{paths}: hw.hierpath private\n")
+        out.write("// CHECK-NOT: hw.hierpath\n")
+        out.write(f"// CHECK-COUNT-{survivors}: {{{{^    firrtl\\.(module|class) }}}}\n")
+        out.write("// CHECK-NOT: {{^    firrtl\\.(module|class) }}\n")
+    return ops, len(mods), len(annos)
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("scale", type=float, help="1 ~ 100k ops, 10 ~ 1M ops")
@@ -1342,16 +1576,21 @@ def main(argv=None):
                          "test over a tree of modules with sequential and combinational "
                          "CHIRRTL memories, a few memories outside it, and the annotations "
                          "of the memory passes")
+    ap.add_argument("--dedup", action="store_true",
+                    help="write the circuit for deduplication instead (see above)")
+    ap.add_argument("--checks", action="store_true",
+                    help="with --dedup, end in FileCheck lines for what deduplication keeps")
     ap.add_argument("--stats", action="store_true", help="print the counts to stderr")
     opts = ap.parse_args(argv)
     if opts.scale <= 0:
         ap.error("SCALE must be positive")
     if opts.memory_design:
-        ops, mods = memory_design(opts, sys.stdout)
-        if opts.stats:
-            print(f"{mods} modules, {ops} ops, 5 annotations", file=sys.stderr)
-        return
-    total, mods, annos = CircuitGen(opts).run(sys.stdout)
+        total, mods = memory_design(opts, sys.stdout)
+        annos = 5
+    elif opts.dedup:
+        total, mods, annos = dedup_circuit(opts, sys.stdout)
+    else:
+        total, mods, annos = CircuitGen(opts).run(sys.stdout)
     if opts.stats:
         print(f"{mods} modules, {total} ops, {annos} annotations", file=sys.stderr)
 

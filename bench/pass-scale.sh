@@ -12,7 +12,9 @@
 # SEED (default 1), GEN_FLAGS (options of gen-circuit.py, default none), OUT
 # (default bench/results/NAME.txt), TITLE (first line of the results file),
 # ROAD_FILE (another road, one element a line as in scripts/main-road.txt,
-# options allowed; default scripts/main-road.txt).
+# options allowed; default scripts/main-road.txt), KEEP_LOCATIONS (when set,
+# the road's intermediate circuits keep the source locations of the
+# generated circuit instead of taking their own positions).
 #
 # For every factor it generates one circuit (bench/gen-circuit.py at SCALE
 # factor * BASE) and runs the road up to the last pass measured, so each
@@ -71,7 +73,7 @@ for f in "${factors[@]}"; do
   python3 "$gen" "$s" --seed "$seed" "${gen_flags[@]}" --stats > "$tmp/f$f.in0.mlir" 2> "$tmp/stats"
   for ((k = 0; k < last; k++)); do
     if ! "$opt" "$tmp/f$f.in$k.mlir" --pass-pipeline="$(pipeline "${ROAD[$k]}")" \
-        -o "$tmp/f$f.in$((k + 1)).mlir"; then
+        ${KEEP_LOCATIONS:+--mlir-print-debuginfo} -o "$tmp/f$f.in$((k + 1)).mlir"; then
       echo "${ROAD[$k]} failed at SCALE $s" >&2
       exit 1
     fi

@@ -293,6 +293,42 @@ TEST_F(HWTest, InnerSymbolNamespaceIsSeededWithEmptyNameAndAllSymbols) {
   EXPECT_EQ(empty.newName("w"), "w_0");
 }
 
+TEST_F(HWTest, NamespaceCollectionSeedsEachModuleOnceAndKeepsIt) {
+  auto top = parse(kCircuit);
+  ASSERT_TRUE(top);
+  Operation *topMod = findModule(*top, "Top");
+  Operation *child = findModule(*top, "Child");
+  hw::InnerSymbolNamespaceCollection namespaces;
+
+  hw::InnerSymbolNamespace &topNs = namespaces.get(topMod);
+  EXPECT_EQ(topNs.newName("d1"), "d1_0"); // seeded from Top's symbols
+  EXPECT_EQ(topNs.newName("w"), "w");     // Child's symbols are not Top's
+
+  // A symbol added to the IR after seeding is not picked up: the namespace
+  // is returned as it stands, names handed out so far included.
+  topMod->getRegion(0).front().front().setAttr(
+      "inner_sym", hw::InnerSymAttr::get(StringAttr::get(&ctx, "late")));
+  hw::InnerSymbolNamespace &again = namespaces[topMod];
+  EXPECT_EQ(&again, &topNs);
+  EXPECT_EQ(again.newName("w"), "w_0");
+  EXPECT_EQ(again.newName("late"), "late");
+
+  // Seeding many more modules moves no namespace already handed out.
+  hw::InnerSymbolNamespace &childNs = namespaces.get(child);
+  EXPECT_EQ(childNs.newName("w"), "w_0");
+  OpBuilder b(&ctx);
+  std::vector<OwningOpRef<Operation *>> extra;
+  for (int i = 0; i < 100; ++i) {
+    OperationState state(b.getUnknownLoc(), "hwtest.module");
+    state.addRegion()->emplaceBlock();
+    extra.emplace_back(Operation::create(state));
+    EXPECT_EQ(namespaces.get(extra.back().get()).newName("w"), "w");
+  }
+  EXPECT_EQ(&namespaces.get(topMod), &topNs);
+  EXPECT_EQ(&namespaces.get(child), &childNs);
+  EXPECT_EQ(childNs.newName("w"), "w_1");
+}
+
 TEST_F(HWTest, InnerSymAttrAccessors) {
   auto name = [&](StringRef s) { return StringAttr::get(&ctx, s); };
   auto prop = [&](StringRef s, uint64_t field) {

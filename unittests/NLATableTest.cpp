@@ -208,3 +208,56 @@ TEST_F(NLATableTest, InstanceAndCommonPaths) {
 }
 
 } // namespace
+
+namespace {
+
+// Many paths through one module: removals leave the survivors in order,
+// also across the closing-up of the list, and a rename appends the old
+// module's paths, in order, after those the new module already has.
+TEST_F(NLATableTest, OrderAcrossManyRemovalsAndRenames) {
+  NLATable table(circuit());
+  OpBuilder builder(&context);
+  builder.setInsertionPointToEnd(circuit().getBodyBlock());
+  std::vector<hw::HierPathOp> extra;
+  for (int i = 0; i < 12; ++i)
+    extra.push_back(hw::HierPathOp::create(
+        builder, circuit().getLoc(), str("q" + std::to_string(i)),
+        builder.getArrayAttr({hw::InnerRefAttr::get(str("A"), str("b")),
+                              FlatSymbolRefAttr::get(str("B"))})));
+  for (auto p : extra)
+    table.addNLA(p);
+  // Adding again changes nothing.
+  table.addNLA(extra[3]);
+  table.addNLAtoModule(extra[5], str("A"));
+
+  for (int i : {0, 2, 4, 6, 7, 8, 9})
+    table.erase(extra[i]);
+  table.removeNLAsfromModule({extra[10]}, str("A"));
+  EXPECT_EQ(names(table.lookup(str("A"))),
+            (Names{"p1", "p2", "q1", "q3", "q5", "q11"}));
+  EXPECT_EQ(names(table.lookup(str("B"))),
+            (Names{"p1", "p3", "q1", "q3", "q5", "q10", "q11"}));
+
+  // Registered again after a removal: at the end.
+  table.addNLAtoModule(extra[10], str("A"));
+  table.erase(extra[1]);
+  EXPECT_EQ(names(table.lookup(str("A"))),
+            (Names{"p1", "p2", "q3", "q5", "q11", "q10"}));
+
+  table.renameModuleAndInnerRef(str("B"), str("A"),
+                                llvm::DenseMap<StringAttr, StringAttr>());
+  EXPECT_TRUE(table.lookup(str("A")).empty());
+  EXPECT_EQ(names(table.lookup(str("B"))),
+            (Names{"p1", "p3", "q3", "q5", "q10", "q11", "p2"}));
+  EXPECT_EQ(namepath(extra[3]), "@B::@b,@B");
+
+  // Erasing everything registered with a module empties its list; the paths
+  // stay registered elsewhere.
+  for (auto p : {path("p1"), path("p3"), extra[3], extra[5], extra[10],
+                 extra[11], path("p2")})
+    table.removeNLAsfromModule({p}, str("B"));
+  EXPECT_TRUE(table.lookup(str("B")).empty());
+  EXPECT_EQ(names(table.lookup(str("Top"))), (Names{"p1", "p2", "p3"}));
+}
+
+} // namespace

@@ -362,4 +362,24 @@ def MemToRegOfVec : Pass<"firrtl-mem-to-reg-of-vec", "firrtl::CircuitOp"> {
   ];
 }
 
+def Dedup : Pass<"firrtl-dedup", "firrtl::CircuitOp"> {
+  let summary = "Deduplicate modules which are structurally equivalent";
+  let description = [{
+    Merges modules and classes whose bodies are equal up to names into one
+    survivor per group, children before parents, and points every instance,
+    object and instance choice of a removed module at the survivor.
+    Annotations of the merged modules stay on the survivor and become
+    non-local through new hierarchical paths. A must-deduplicate request
+    that did not come true fails the pass, with notes saying why.
+  }];
+  let options = [
+    Option<"dedupClasses", "dedup-classes", "bool", "true",
+           "Deduplicate classes, violating their nominal typing.">,
+  ];
+  let statistics = [
+    Statistic<"numErasedModules", "num-erased-modules",
+              "Number of modules which were erased by deduplication">,
+  ];
+}
+
 #endif

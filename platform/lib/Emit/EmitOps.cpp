@@ -1,3 +1,4 @@
+#include "norvex/Support/BodyRegion.h"
 #include "norvex/Dialect/Emit/EmitOps.h"
 
 using namespace mlir;
@@ -21,11 +22,8 @@ void EmitDialect::initialize() {
 
 void FileOp::build(OpBuilder &builder, OperationState &result, StringAttr name,
                    std::function<void()> bodyCtor) {
-  OpBuilder::InsertionGuard guard(builder);
   result.addAttribute(getFileNameAttrName(result.name), name);
-  builder.createBlock(result.addRegion());
-  if (bodyCtor)
-    bodyCtor();
+  buildBlockRegion(builder, result, bodyCtor);
 }
 
 RegionKind FileOp::getRegionKind(unsigned) { return RegionKind::Graph; }
@@ -38,10 +36,8 @@ ParseResult FileOp::parse(OpAsmParser &parser, OperationState &result) {
       parser.parseOptionalAttrDictWithKeyword(result.attributes))
     return failure();
   Region *body = result.addRegion();
-  if (parser.parseRegion(*body))
+  if (parseBlockRegion(parser, *body))
     return failure();
-  if (body->empty())
-    body->emplaceBlock();
   return success();
 }
 

@@ -1,5 +1,6 @@
 //===- FIRRTLStatements.cpp - connections, control and statements ---------===//
 
+#include "norvex/Support/BodyRegion.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLUtils.h"
 #include "mlir/IR/OpImplementation.h"
@@ -164,15 +165,6 @@ void WhenOp::build(OpBuilder &builder, OperationState &state, Value condition,
 void WhenOp::createElseRegion() {
   NORVEX_ASSERT(!hasElseRegion(), "when already has an else region");
   getElseRegion().push_back(new Block());
-}
-
-/// Parse a region and make sure it has its single block.
-static ParseResult parseBlockRegion(OpAsmParser &parser, Region &region) {
-  if (parser.parseRegion(region))
-    return failure();
-  if (region.empty())
-    region.push_back(new Block());
-  return success();
 }
 
 ParseResult WhenOp::parse(OpAsmParser &parser, OperationState &result) {

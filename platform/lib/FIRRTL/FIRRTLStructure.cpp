@@ -1,5 +1,6 @@
 //===- FIRRTLStructure.cpp - circuit, module-likes, layers, options -------===//
 
+#include "norvex/Support/BodyRegion.h"
 #include "FIRRTLPortAsm.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
 #include "norvex/Support/Assert.h"
@@ -839,10 +840,8 @@ ParseResult LayerOp::parse(OpAsmParser &parser, OperationState &result) {
   if (parser.parseOptionalAttrDictWithKeyword(result.attributes))
     return failure();
   Region *body = result.addRegion();
-  if (parser.parseRegion(*body))
+  if (parseBlockRegion(parser, *body))
     return failure();
-  if (body->empty())
-    body->push_back(new Block());
   return success();
 }
 

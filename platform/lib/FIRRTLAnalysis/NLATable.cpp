@@ -46,7 +46,13 @@ ArrayRef<hw::HierPathOp> NLATable::lookup(StringAttr name) {
   auto it = nodeMap.find(name);
   if (it == nodeMap.end())
     return {};
-  return it->second;
+  if (it->second.removed) {
+    closeUp(name, /*force=*/true);
+    it = nodeMap.find(name);
+    if (it == nodeMap.end())
+      return {};
+  }
+  return it->second.paths;
 }
 
 hw::HierPathOp NLATable::getNLA(StringAttr sym) { return symToOp.lookup(sym); }
@@ -55,19 +61,78 @@ FModuleLike NLATable::getModule(StringAttr name) {
   return nameToModule.lookup(name);
 }
 
-void NLATable::addToModule(hw::HierPathOp nla, StringAttr module) {
-  auto &list = nodeMap[module];
-  if (!llvm::is_contained(list, nla))
-    list.push_back(nla);
+bool NLATable::isRegistered(hw::HierPathOp nla, StringAttr module) {
+  auto it = registrations.find(nla);
+  if (it == registrations.end())
+    return false;
+  return llvm::any_of(it->second,
+                      [&](const auto &entry) { return entry.first == module; });
 }
 
-void NLATable::removeFromModule(hw::HierPathOp nla, StringAttr module) {
+void NLATable::addToModule(hw::HierPathOp nla, StringAttr module) {
+  auto &regs = registrations[nla];
+  for (auto &entry : regs)
+    if (entry.first == module)
+      return;
+  auto &list = nodeMap[module];
+  regs.push_back({module, static_cast<unsigned>(list.paths.size())});
+  list.paths.push_back(nla);
+}
+
+void NLATable::clearSlot(StringAttr module, unsigned slot) {
   auto it = nodeMap.find(module);
   if (it == nodeMap.end())
     return;
-  llvm::erase(it->second, nla);
-  if (it->second.empty())
+  it->second.paths[slot] = {};
+  ++it->second.removed;
+  closeUp(module, /*force=*/false);
+}
+
+void NLATable::closeUp(StringAttr module, bool force) {
+  auto it = nodeMap.find(module);
+  if (it == nodeMap.end())
+    return;
+  PathList &list = it->second;
+  if (list.removed == list.paths.size()) {
     nodeMap.erase(it);
+    return;
+  }
+  if (!force && 2 * list.removed <= list.paths.size())
+    return;
+  // Live paths move down in order; each has its slot for this module
+  // updated, which costs in the modules that path is registered with.
+  unsigned next = 0;
+  for (unsigned i = 0, e = list.paths.size(); i < e; ++i) {
+    auto nla = list.paths[i];
+    if (!nla)
+      continue;
+    if (next != i) {
+      for (auto &entry : registrations[nla])
+        if (entry.first == module)
+          entry.second = next;
+      list.paths[next] = nla;
+    }
+    ++next;
+  }
+  list.paths.resize(next);
+  list.removed = 0;
+}
+
+void NLATable::removeFromModule(hw::HierPathOp nla, StringAttr module) {
+  auto it = registrations.find(nla);
+  if (it == registrations.end())
+    return;
+  auto &regs = it->second;
+  for (unsigned i = 0, e = regs.size(); i < e; ++i) {
+    if (regs[i].first != module)
+      continue;
+    unsigned slot = regs[i].second;
+    regs.erase(regs.begin() + i);
+    if (regs.empty())
+      registrations.erase(it);
+    clearSlot(module, slot);
+    return;
+  }
 }
 
 void NLATable::addNLA(hw::HierPathOp nla) {
@@ -82,32 +147,26 @@ void NLATable::addNLAtoModule(hw::HierPathOp nla, StringAttr module) {
 }
 
 void NLATable::erase(hw::HierPathOp nla, SymbolTable *symbolTable) {
-  auto it = symToOp.find(nla.getSymNameAttr());
-  if (it != symToOp.end() && it->second == nla)
-    symToOp.erase(it);
-  // A path may have been registered with modules its namepath does not name
-  // (addNLAtoModule), so every list is searched.
-  SmallVector<StringAttr> emptied;
-  for (auto &entry : nodeMap) {
-    llvm::erase(entry.second, nla);
-    if (entry.second.empty())
-      emptied.push_back(entry.first);
+  auto sym = symToOp.find(nla.getSymNameAttr());
+  if (sym != symToOp.end() && sym->second == nla)
+    symToOp.erase(sym);
+  // Every module the path was registered with, also through
+  // addNLAtoModule, is known to the path itself.
+  auto it = registrations.find(nla);
+  if (it != registrations.end()) {
+    Registrations regs = std::move(it->second);
+    registrations.erase(it);
+    for (auto &[module, slot] : regs)
+      clearSlot(module, slot);
   }
-  for (auto name : emptied)
-    nodeMap.erase(name);
   if (symbolTable)
     symbolTable->remove(nla);
 }
 
 void NLATable::removeNLAsfromModule(const llvm::DenseSet<hw::HierPathOp> &nlas,
                                     StringAttr module) {
-  auto it = nodeMap.find(module);
-  if (it == nodeMap.end())
-    return;
-  llvm::erase_if(it->second,
-                 [&](hw::HierPathOp nla) { return nlas.contains(nla); });
-  if (it->second.empty())
-    nodeMap.erase(it);
+  for (auto nla : nlas)
+    removeFromModule(nla, module);
 }
 
 void NLATable::renameModuleAndInnerRef(
@@ -122,7 +181,11 @@ void NLATable::renameModuleAndInnerRef(
   auto it = nodeMap.find(oldModule);
   if (it == nodeMap.end())
     return;
-  SmallVector<hw::HierPathOp, 4> paths(it->second.begin(), it->second.end());
+  SmallVector<hw::HierPathOp, 4> paths;
+  for (auto nla : it->second.paths)
+    if (nla)
+      paths.push_back(nla);
+  nodeMap.erase(it);
 
   for (auto nla : paths) {
     SmallVector<Attribute> namepath;
@@ -143,8 +206,12 @@ void NLATable::renameModuleAndInnerRef(
     nla.setNamepathAttr(ArrayAttr::get(nla.getContext(), namepath));
   }
 
+  // The old list is gone as a whole; each path drops its entry for the old
+  // module and joins the new one's list, in the old order.
   for (auto nla : paths) {
-    removeFromModule(nla, oldModule);
+    auto &regs = registrations[nla];
+    llvm::erase_if(regs,
+                   [&](const auto &entry) { return entry.first == oldModule; });
     addToModule(nla, newModule);
   }
 }
@@ -169,8 +236,7 @@ void NLATable::getInstanceNLAs(InstanceOp inst,
 
 void NLATable::commonNLAs(StringAttr modA, StringAttr modB,
                           llvm::DenseSet<hw::HierPathOp> &common) {
-  auto other = lookup(modB);
   for (auto nla : lookup(modA))
-    if (llvm::is_contained(other, nla))
+    if (isRegistered(nla, modB))
       common.insert(nla);
 }

@@ -72,13 +72,20 @@ static LogicalResult verifyElementType(function_ref<InFlightDiagnostic()> emitEr
   return success();
 }
 
-Type ArrayType::parse(AsmParser &parser) {
+/// `<n x T>` of either array type, checked like a built one.
+template <typename ArrayLike>
+static Type parseArrayLike(AsmParser &parser) {
   uint64_t n;
   Type element;
   if (parseArrayBody(parser, n, element))
     return {};
-  return getChecked([&] { return parser.emitError(parser.getNameLoc()); },
-                    parser.getContext(), element, n);
+  return ArrayLike::getChecked(
+      [&] { return parser.emitError(parser.getNameLoc()); },
+      parser.getContext(), element, n);
+}
+
+Type ArrayType::parse(AsmParser &parser) {
+  return parseArrayLike<ArrayType>(parser);
 }
 
 void ArrayType::print(AsmPrinter &printer) const {
@@ -91,12 +98,7 @@ LogicalResult ArrayType::verify(function_ref<InFlightDiagnostic()> emitError,
 }
 
 Type UnpackedArrayType::parse(AsmParser &parser) {
-  uint64_t n;
-  Type element;
-  if (parseArrayBody(parser, n, element))
-    return {};
-  return getChecked([&] { return parser.emitError(parser.getNameLoc()); },
-                    parser.getContext(), element, n);
+  return parseArrayLike<UnpackedArrayType>(parser);
 }
 
 void UnpackedArrayType::print(AsmPrinter &printer) const {

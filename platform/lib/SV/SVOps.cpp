@@ -1,3 +1,4 @@
+#include "norvex/Support/BodyRegion.h"
 #include "norvex/Dialect/SV/SVOps.h"
 #include "mlir/IR/OpImplementation.h"
 #include "norvex/Dialect/HW/HWTypes.h"
@@ -36,16 +37,11 @@ ParseResult IfDefOp::parse(OpAsmParser &parser, OperationState &result) {
 
   Region *thenRegion = result.addRegion();
   Region *elseRegion = result.addRegion();
-  if (parser.parseRegion(*thenRegion))
+  if (parseBlockRegion(parser, *thenRegion))
     return failure();
-  if (thenRegion->empty())
-    thenRegion->emplaceBlock();
-  if (succeeded(parser.parseOptionalKeyword("else"))) {
-    if (parser.parseRegion(*elseRegion))
-      return failure();
-    if (elseRegion->empty())
-      elseRegion->emplaceBlock();
-  }
+  if (succeeded(parser.parseOptionalKeyword("else")) &&
+      parseBlockRegion(parser, *elseRegion))
+    return failure();
   return success();
 }
 
@@ -139,11 +135,8 @@ void VerbatimOp::print(OpAsmPrinter &p) {
 
 void InterfaceOp::build(OpBuilder &builder, OperationState &result,
                         StringAttr name, std::function<void()> bodyCtor) {
-  OpBuilder::InsertionGuard guard(builder);
   result.addAttribute(getSymNameAttrName(result.name), name);
-  builder.createBlock(result.addRegion());
-  if (bodyCtor)
-    bodyCtor();
+  buildBlockRegion(builder, result, bodyCtor);
 }
 
 RegionKind InterfaceOp::getRegionKind(unsigned) { return RegionKind::Graph; }
@@ -163,10 +156,8 @@ ParseResult InterfaceOp::parse(OpAsmParser &parser, OperationState &result) {
   if (parser.parseOptionalAttrDictWithKeyword(result.attributes))
     return failure();
   Region *body = result.addRegion();
-  if (parser.parseRegion(*body))
+  if (parseBlockRegion(parser, *body))
     return failure();
-  if (body->empty())
-    body->emplaceBlock();
   return success();
 }
 

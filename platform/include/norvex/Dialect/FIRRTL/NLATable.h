@@ -1,9 +1,12 @@
 //===- NLATable.h - the hierarchical paths through each module --*- C++ -*-===//
 //
 // Indexes the hw.hierpath ops directly in a circuit body: for each module the
-// paths whose namepath names it (in circuit order), and each path by its
-// symbol. The table only records pointers; passes that create, erase or
-// rewrite paths keep it in step through its methods.
+// paths whose namepath names it (in circuit order, then in the order they
+// were added), and each path by its symbol. The table only records pointers;
+// passes that create, erase or rewrite paths keep it in step through its
+// methods. Each path knows where it is registered, so adding, removing,
+// erasing and renaming cost (amortised) in the number of modules the path is
+// registered with, not in the length of the modules' lists.
 //
 //===----------------------------------------------------------------------===//
 
@@ -26,7 +29,9 @@ public:
   /// first circuit of its body). Anything else gives an empty table.
   explicit NLATable(mlir::Operation *op);
 
-  /// The paths naming `module` (a module-like, by its symbol name).
+  /// The paths naming `module` (a module-like, by its symbol name), in the
+  /// order they were registered. Slots left by removals are closed up here,
+  /// so the list is contiguous.
   llvm::ArrayRef<hw::HierPathOp> lookup(mlir::Operation *module);
   /// The paths naming the module called `name`.
   llvm::ArrayRef<hw::HierPathOp> lookup(mlir::StringAttr name);
@@ -72,11 +77,26 @@ public:
                   llvm::DenseSet<hw::HierPathOp> &common);
 
 private:
+  /// The paths of one module in registration order; a removed path leaves a
+  /// null slot until the list is closed up.
+  struct PathList {
+    llvm::SmallVector<hw::HierPathOp, 4> paths;
+    unsigned removed = 0;
+  };
+  /// Where a path is registered: the module and the slot in its list.
+  using Registrations =
+      llvm::SmallVector<std::pair<mlir::StringAttr, unsigned>, 4>;
+
   void addToModule(hw::HierPathOp nla, mlir::StringAttr module);
   void removeFromModule(hw::HierPathOp nla, mlir::StringAttr module);
+  bool isRegistered(hw::HierPathOp nla, mlir::StringAttr module);
+  /// Clear the slot of `nla` in the list of `module`; the list is closed up
+  /// once half of it is empty (always with `force`).
+  void clearSlot(mlir::StringAttr module, unsigned slot);
+  void closeUp(mlir::StringAttr module, bool force);
 
-  llvm::DenseMap<mlir::StringAttr, llvm::SmallVector<hw::HierPathOp, 4>>
-      nodeMap;
+  llvm::DenseMap<mlir::StringAttr, PathList> nodeMap;
+  llvm::DenseMap<mlir::Operation *, Registrations> registrations;
   llvm::DenseMap<mlir::StringAttr, hw::HierPathOp> symToOp;
   llvm::DenseMap<mlir::StringAttr, FModuleLike> nameToModule;
 };

@@ -3,6 +3,8 @@
 
 #include "norvex/Dialect/HW/InnerSymbolTable.h"
 #include "norvex/Support/Namespace.h"
+#include "llvm/ADT/DenseMap.h"
+#include <memory>
 
 namespace norvex {
 namespace hw {
@@ -27,6 +29,28 @@ public:
           return mlir::success();
         });
   }
+};
+
+/// The inner-symbol namespaces of many module-likes. The namespace of a
+/// module is seeded from the module's inner symbols on its first request and
+/// afterwards returned as it stands, holding every name handed out since.
+/// References stay valid while other modules are added. Not thread-safe.
+class InnerSymbolNamespaceCollection {
+public:
+  InnerSymbolNamespace &get(mlir::Operation *module) {
+    auto &slot = namespaces[module];
+    if (!slot)
+      slot = std::make_unique<InnerSymbolNamespace>(module);
+    return *slot;
+  }
+  InnerSymbolNamespace &operator[](mlir::Operation *module) {
+    return get(module);
+  }
+
+private:
+  // Held by pointer so that growing the map moves no namespace.
+  llvm::DenseMap<mlir::Operation *, std::unique_ptr<InnerSymbolNamespace>>
+      namespaces;
 };
 
 } // namespace hw

@@ -81,5 +81,6 @@ def IfDefOp : SVOp<"ifdef", [NoTerminator, SingleBlock, NoRegionArguments]> {
 
 include "norvex/Dialect/SV/SVStatements.td"
 include "norvex/Dialect/SV/SVInterfaces.td"
+include "norvex/Dialect/SV/SVOpenArrays.td"
 
 #endif

@@ -8,8 +8,10 @@
 #include "mlir/IR/OpImplementation.h"
 #include "mlir/IR/RegionKindInterface.h"
 #include "mlir/IR/SymbolTable.h"
+#include "mlir/Interfaces/SideEffectInterfaces.h"
 #include "norvex/Dialect/HW/HWAttributes.h"
 #include "norvex/Dialect/HW/HWOpInterfaces.h"
+#include "norvex/Dialect/HW/HWTypes.h"
 #include "norvex/Dialect/SV/SVAttributes.h"
 #include "norvex/Dialect/SV/SVDialect.h"
 #include <functional>
