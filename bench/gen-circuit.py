@@ -1314,6 +1314,163 @@ def memory_design(opts, out):
     return ops, n + outside + 2
 
 
+# -- the inlining circuit ---------------------------------------------------
+
+INLINE_ANNO = '{class = "firrtl.passes.InlineAnnotation"}'
+FLATTEN_ANNO = '{class = "firrtl.transforms.FlattenAnnotation"}'
+U8 = "!firrtl.UInt<8>"
+
+
+def inliner_circuit(scale, mode, out):
+    """Writes the circuit of --inliner-circuit MODE; returns (modules, ops).
+
+    Annotations are attached already (no rawAnnotations), so the inliner can
+    run on the text as it is. SCALE 0.1 is the base; MODE "depth" multiplies
+    the chain's depth by SCALE * 10, "width" the number of trees and of
+    re-rooted modules, "both" both.
+
+    - A chain of DEPTH inline-annotated modules Chain_0 -> Chain_1 -> ...,
+      instantiated twice by Top; every tenth link roots a path to a wire of
+      the next link, which collapses into Top.
+    - WIDTH modules Flat_k under FlattenAnnotation, each over a tree of
+      plain modules (fanout FANOUT, three levels) whose leaves instantiate the
+      external module Ext; per tree one path from Top through the flattened
+      instance and one rooted at Flat_k.
+    - WIDTH / 10 inline-annotated modules Mid_j instantiated twice by Top,
+      each rooting a path through its kept child Leaf_j, which is re-rooted
+      at both copies.
+    """
+    mult = max(1, round(scale * 10))
+    depth = 300 * (mult if mode in ("depth", "both") else 1)
+    width = 100 * (mult if mode in ("width", "both") else 1)
+    fanout = 4
+    roots = max(1, width // 10)
+    lines, paths, mods = [], [], [0]
+    ops = [1]
+
+    def emit(text, n=1):
+        lines.append(text)
+        ops[0] += n
+
+    def module(name, ports, annos=None, public=False):
+        mods[0] += 1
+        attrs = f" attributes {{annotations = [{', '.join(annos)}]}}" if annos else ""
+        vis = "" if public else "private "
+        emit(f"  firrtl.module {vis}@{name}({ports}){attrs} {{")
+
+    io = f"input %a: {U8}, output %b: {U8}"
+    inst_io = f"(input a: {U8}, output b: {U8})"
+
+    def instance(var, iname, target, sym=None):
+        s = f" sym @{sym}" if sym else ""
+        emit(f"    %{var}.a, %{var}.b = firrtl.instance \"{iname}\" @{target}{inst_io}{s}")
+
+    def logic(src, tag, count):
+        # A few unnamed operations from `src`; returns the last value.
+        v = src
+        for i in range(count):
+            n = f"%{tag}{i}"
+            if i % 2:
+                emit(f"    {n} = firrtl.not {v} : ({U8}) -> {U8}")
+            else:
+                emit(f"    {n} = firrtl.xor {v}, %a : ({U8}, {U8}) -> {U8}")
+            v = n
+        return v
+
+    def nl(path):
+        return f'annotations [{{class = "norvex.test", norvex.nonlocal = @{path}}}] '
+
+    # Top.
+    module("Top", f"input %clock: !firrtl.Clock, {io}", public=True)
+    instance("c0", "c", "Chain_0", "c0")
+    instance("c1", "d", "Chain_0", "c1")
+    emit(f"    firrtl.matchingconnect %c0.a, %a : {U8}")
+    emit(f"    firrtl.matchingconnect %c1.a, %c0.b : {U8}")
+    acc = "%c1.b"
+    for k in range(width):
+        instance(f"f{k}", f"f{k}", f"Flat_{k}", f"f{k}")
+        emit(f"    firrtl.matchingconnect %f{k}.a, {acc} : {U8}")
+        acc = f"%f{k}.b"
+    for j in range(roots):
+        for side in ("x", "y"):
+            instance(f"m{side}{j}", f"m{side}{j}", f"Mid_{j}")
+            emit(f"    firrtl.matchingconnect %m{side}{j}.a, {acc} : {U8}")
+            acc = f"%m{side}{j}.b"
+    emit(f"    firrtl.matchingconnect %b, {acc} : {U8}")
+    emit("  }", 0)
+
+    # The chain.
+    for i in range(depth):
+        module(f"Chain_{i}", io, [INLINE_ANNO])
+        anno = nl(f"chain_{i - 1}") if i % 10 == 1 else ""
+        emit(f'    %w = firrtl.wire "w" sym @w {anno}: {U8}')
+        emit(f"    firrtl.matchingconnect %w, %a : {U8}")
+        v = logic("%w", "t", 8)
+        if i + 1 < depth:
+            instance("c", "c", f"Chain_{i + 1}", "c")
+            emit(f"    firrtl.matchingconnect %c.a, {v} : {U8}")
+            v = "%c.b"
+            if i % 10 == 0:
+                paths.append(f"  hw.hierpath private @chain_{i} [@Chain_{i}::@c, @Chain_{i + 1}::@w]")
+        emit(f"    firrtl.matchingconnect %b, {v} : {U8}")
+        emit("  }", 0)
+
+    # The flattened trees.
+    for k in range(width):
+        paths.append(f"  hw.hierpath private @top_{k} [@Top::@f{k}, @Flat_{k}::@t0, @T_{k}_1_0::@w]")
+        paths.append(f"  hw.hierpath private @flat_{k} [@Flat_{k}::@t0, @T_{k}_1_0::@t0, @T_{k}_2_0::@w]")
+        tree = [(f"Flat_{k}", 0, [FLATTEN_ANNO])]
+        while tree:
+            name, level, annos = tree.pop(0)
+            module(name, io, annos)
+            anno = ""
+            if name == f"T_{k}_1_0":
+                anno = nl(f"top_{k}")
+            elif name == f"T_{k}_2_0":
+                anno = nl(f"flat_{k}")
+            emit(f'    %w = firrtl.wire "w" sym @w {anno}: {U8}')
+            emit(f"    firrtl.matchingconnect %w, %a : {U8}")
+            v = logic("%w", "t", 4)
+            if level < 2:
+                base = int(name.rsplit("_", 1)[1]) * fanout if level else 0
+                for c in range(fanout):
+                    child = f"T_{k}_{level + 1}_{base + c}"
+                    instance(f"t{c}", f"t{c}", child, f"t{c}")
+                    emit(f"    firrtl.matchingconnect %t{c}.a, {v} : {U8}")
+                    v = f"%t{c}.b"
+                    tree.append((child, level + 1, None))
+            else:
+                emit(f"    %e.x = firrtl.instance \"e\" @Ext(input x: {U8})")
+                emit(f"    firrtl.matchingconnect %e.x, {v} : {U8}")
+            emit(f"    firrtl.matchingconnect %b, {v} : {U8}")
+            emit("  }", 0)
+
+    # The re-rooted modules.
+    for j in range(roots):
+        paths.append(f"  hw.hierpath private @root_{j} [@Mid_{j}::@l, @Leaf_{j}::@x]")
+        module(f"Mid_{j}", io, [INLINE_ANNO])
+        instance("l", "l", f"Leaf_{j}", "l")
+        v = logic("%a", "t", 4)
+        emit(f"    firrtl.matchingconnect %l.a, {v} : {U8}")
+        emit(f"    firrtl.matchingconnect %b, %l.b : {U8}")
+        emit("  }", 0)
+        module(f"Leaf_{j}", io)
+        emit(f'    %x = firrtl.wire "x" sym @x {nl(f"root_{j}")}: {U8}')
+        emit(f"    firrtl.matchingconnect %x, %a : {U8}")
+        emit(f"    firrtl.matchingconnect %b, %x : {U8}")
+        emit("  }", 0)
+
+    lines.append(f"  firrtl.extmodule @Ext(input x: {U8})")
+    mods[0] += 1
+    ops[0] += 1 + len(paths)
+    out.write(f"// gen-circuit.py {scale:g} --inliner-circuit {mode}: depth {depth}, "
+              f"width {width}, {mods[0]} modules, {ops[0]} ops, {len(paths)} paths\n")
+    out.write('firrtl.circuit "Top" {\n')
+    out.write("\n".join(paths))
+    out.write("\n")
+    out.write("\n".join(lines))
+    out.write("\n}\n")
+    return mods[0], ops[0]
 def dedup_circuit(opts, out):
     """The circuit of --dedup (see the module documentation). Returns the
     counts of operations, modules and annotations."""
@@ -1566,6 +1723,12 @@ def main(argv=None):
     ap.add_argument("--registered-wiring", action="store_true",
                     help="drive every wiring source through a register: without it a pin "
                          "may close a combinational cycle through the modules above")
+    ap.add_argument("--inliner-circuit", choices=("depth", "width", "both"),
+                    help="instead of the circuit above, one for the inliner: a chain of "
+                         "inline-annotated modules 300 deep, 100 trees under "
+                         "FlattenAnnotation modules, 10 re-rooted modules, non-local "
+                         "annotations through them; SCALE * 10 multiplies the depth, the "
+                         "width or both")
     ap.add_argument("--type-constructs", action="store_true",
                     help="add what the type passes around type lowering work on: open "
                          "bundle, const and vector-of-bundle ports, scalarized modules, "
@@ -1584,6 +1747,11 @@ def main(argv=None):
     opts = ap.parse_args(argv)
     if opts.scale <= 0:
         ap.error("SCALE must be positive")
+    if opts.inliner_circuit:
+        mods, total = inliner_circuit(opts.scale, opts.inliner_circuit, sys.stdout)
+        if opts.stats:
+            print(f"{mods} modules, {total} ops, 0 annotations", file=sys.stderr)
+        return
     if opts.memory_design:
         total, mods = memory_design(opts, sys.stdout)
         annos = 5

@@ -15,6 +15,8 @@
 # options allowed; default scripts/main-road.txt), KEEP_LOCATIONS (when set,
 # the road's intermediate circuits keep the source locations of the
 # generated circuit instead of taking their own positions).
+# OFF_ROAD (when set, a PASS that is not on the road is measured on the
+# generated circuit). A PASS written "top:NAME" runs on the builtin.module.
 #
 # For every factor it generates one circuit (bench/gen-circuit.py at SCALE
 # factor * BASE) and runs the road up to the last pass measured, so each
@@ -56,6 +58,9 @@ for p in "${passes[@]}"; do
   for ((i = 0; i < ${#ROAD[@]}; i++)); do
     [ "$(sed 's/{[^}]*}//g' <<< "${ROAD[$i]}")" = "$key" ] && k=$i && break
   done
+  # OFF_ROAD=1: a pass that is not on the road is measured on the generated
+  # circuit itself.
+  [ "$k" -ge 0 ] || [ -z "${OFF_ROAD:-}" ] || k=0
   [ "$k" -ge 0 ] || { echo "$p is not on the road" >&2; exit 2; }
   pos+=("$k")
   [ "$k" -gt "$last" ] && last=$k
@@ -64,7 +69,13 @@ done
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 . "$root/bench/measure.sh"
-pipeline() { echo "builtin.module(firrtl.circuit($1))"; }
+# A PASS written "top:NAME" runs on the builtin.module, outside the circuit.
+pipeline() {
+  case "$1" in
+    top:*) echo "builtin.module(${1#top:})" ;;
+    *) echo "builtin.module(firrtl.circuit($1))" ;;
+  esac
+}
 
 echo "preparing inputs" >&2
 : > "$tmp/info"

@@ -217,6 +217,22 @@ TEST_F(MutableNLATest, ReRootingTwiceAndRetireAfterwards) {
                 "private two: A::c, C::x", "private two_0: Top::c, C::x"}));
 }
 
+// Two copies of one root in the same module: each copy's root element names
+// the symbol recorded for that copy, ahead of the module's shared record.
+TEST_F(MutableNLATest, RootCopiesInOneModuleKeepTheirOwnSymbols) {
+  auto two = shadow("two");
+  auto first = two.reTop(str("Top"));
+  auto second = two.reTop(str("Top"));
+  two.recordRename(str("Top"), str("c_1"));
+  two.recordRootRename(first, str("c"));
+  two.recordRootRename(second, str("c_1"));
+  two.recordRootRename(second, str("ignored"));
+  two.applyUpdates();
+  EXPECT_EQ(pathsExcept({"p", "pub", "mod", "one", "oneMod", "p_0"}),
+            (std::vector<std::string>{"private two: Top::c, C::x",
+                                      "private two_0: Top::c_1, C::x"}));
+}
+
 // One-element paths: the write-back stays within the path, giving the root
 // with its recorded or original symbol, or the module itself.
 TEST_F(MutableNLATest, OneElementPaths) {

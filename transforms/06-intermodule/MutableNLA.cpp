@@ -87,8 +87,10 @@ hw::HierPathOp MutableNLA::writePath(OpBuilder &builder, StringAttr root,
   // the root stays pending and the single element is written below from the
   // root and its (possibly renamed) symbol, instead of reading out of range.
   if (kept(1)) {
-    namepath.push_back(
-        hw::InnerRefAttr::get(root, symbolIn(root, pathOp.refPart(0))));
+    auto rootSym = rootSymbolNames.lookup(sym);
+    if (!rootSym)
+      rootSym = symbolIn(root, pathOp.refPart(0));
+    namepath.push_back(hw::InnerRefAttr::get(root, rootSym));
     last = {};
   }
   for (unsigned i = 1; i + 1 < length; ++i) {

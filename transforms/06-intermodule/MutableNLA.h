@@ -63,6 +63,15 @@ public:
     newSymbolNames.try_emplace(module, sym);
   }
 
+  /// In the copy of the path named `rootPath` (one of the new roots), the
+  /// root element's symbol is now `sym`. Several copies of one root can land
+  /// in the same module, each under its own symbol, so this per-copy record
+  /// is consulted before the per-module one. The first name recorded for a
+  /// copy is kept.
+  void recordRootRename(mlir::StringAttr rootPath, mlir::StringAttr sym) {
+    rootSymbolNames.try_emplace(rootPath, sym);
+  }
+
   /// Mark the path as one that targets its leaf module only (no port or
   /// operation annotation of the leaf uses it), so that merging the leaf away
   /// leaves nothing to point at.
@@ -116,6 +125,8 @@ private:
   unsigned length = 0;
   /// Receiving module -> new name of the path's symbol there.
   llvm::DenseMap<mlir::StringAttr, mlir::StringAttr> newSymbolNames;
+  /// Name of a re-rooted copy -> its root element's symbol.
+  llvm::DenseMap<mlir::StringAttr, mlir::StringAttr> rootSymbolNames;
 };
 
 } // namespace firrtl

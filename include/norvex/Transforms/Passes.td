@@ -382,4 +382,91 @@ def Dedup : Pass<"firrtl-dedup", "firrtl::CircuitOp"> {
   ];
 }
 
+//===----------------------------------------------------------------------===//
+// Memory lowering
+//===----------------------------------------------------------------------===//
+
+def LowerCHIRRTLPass : Pass<"firrtl-lower-chirrtl", "firrtl::FModuleOp"> {
+  let summary = "Infer the memory ports of SeqMem and CombMem";
+  let description = [{
+    Replaces every CHIRRTL memory of a module by one firrtl.mem whose ports
+    are inferred from the uses of its CHIRRTL ports: read, write or both.
+    Reads and writes of a port become accesses of the new memory's fields,
+    with enables, masks and write modes set where the port is used; ports
+    never used are dropped, and a memory left without ports is removed.
+  }];
+  let statistics = [
+    Statistic<"numCreatedMems", "num-created-mems",
+              "Number of memories created">,
+    Statistic<"numLoweredMems", "num-lowered-mems",
+              "Number of memories lowered">,
+    Statistic<"numPortlessMems", "num-portless-mems",
+              "Number of memories dropped as having no valid ports">,
+  ];
+}
+
+def InferReadWrite : Pass<"firrtl-infer-rw", "firrtl::FModuleOp"> {
+  let summary = "Infer the read-write memory port";
+  let description = [{
+    Narrows all-ones wide write masks to one bit, simplifies the write mode
+    of read-write ports, and merges a memory's one read port and one write
+    port into a read-write port "rw" when their enables can never be true
+    together. Modules still holding when blocks are refused.
+  }];
+  let statistics = [
+    Statistic<"numRWPortMemoriesInferred", "num-rw-port-mems-inferred",
+              "Number of memories inferred to use RW port">,
+  ];
+}
+
+def FlattenMemory : Pass<"firrtl-flatten-memory", "firrtl::FModuleOp"> {
+  let summary = "Flatten aggregate memory data to a UInt";
+  let description = [{
+    Rewrites every memory whose data is an aggregate of integers and
+    enumerations, a signed integer or an enumeration into a memory of one
+    unsigned integer holding all leaves side by side, with one mask bit per
+    mask granule (the greatest common divisor of the leaf widths). The
+    module reaches the old port bundles through one wire per port.
+  }];
+  let statistics = [
+    Statistic<"numFlattenedMems", "num-flatten-mems",
+              "Number of memories flattened">,
+  ];
+}
+
+
+//===----------------------------------------------------------------------===//
+// Inter-module: inlining and inner symbols
+//===----------------------------------------------------------------------===//
+
+def InnerSymbolDCE : Pass<"firrtl-inner-symbol-dce", "mlir::ModuleOp"> {
+  let summary = "Eliminate dead inner symbols";
+  let description = [{
+    Collects every inner reference anywhere under the top-level module (in
+    attributes, nested arrays and dictionaries too), then removes from every
+    module-like each inner symbol, field by field, that no reference names.
+    Modules are processed in parallel.
+  }];
+  let statistics = [
+    Statistic<"numInnerRefsFound", "num-inner-refs-found",
+              "Number of inner-refs found">,
+    Statistic<"numInnerSymFound", "num-inner-sym-found",
+              "Number of inner symbols found">,
+    Statistic<"numInnerSymRemoved", "num-inner-sym-removed",
+              "Number of inner symbols removed">,
+  ];
+}
+
+def Inliner : Pass<"firrtl-inliner", "firrtl::CircuitOp"> {
+  let summary = "Performs inlining, flattening, and dead module elimination";
+  let description = [{
+    Copies the body of every module annotated for inlining into each parent
+    that instantiates it, copies the whole hierarchy below every module
+    annotated for flattening into it, and erases the modules no longer
+    needed. Hierarchical paths and the non-local annotations on them follow
+    the new hierarchy; every copied instance is recorded as a debug scope.
+  }];
+  let dependentDialects = ["norvex::debug::DebugDialect"];
+}
+
 #endif
