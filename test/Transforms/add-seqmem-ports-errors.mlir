@@ -10,10 +10,12 @@ firrtl.circuit "DirType" attributes {annotations = [
 // -----
 
 // The file lies below the output directory: neither the directory nor the
-// file name may be absolute or climb out with "..".
+// file name may be absolute or climb out with "..". The directory is only
+// checked when the file is asked for.
 // expected-error @below {{MetadataDirAnnotation field 'dirname' must be a relative path without '..' components}}
 firrtl.circuit "DirAbsolute" attributes {annotations = [
-  {class = "varnel.enterprise.firrtl.MetadataDirAnnotation", dirname = "/etc"}]} {
+  {class = "varnel.enterprise.firrtl.MetadataDirAnnotation", dirname = "/etc"},
+  {class = "varnel.enterprise.firrtl.AddSeqMemPortsFileAnnotation", filename = "x.txt"}]} {
   firrtl.module @DirAbsolute() {}
 }
 
@@ -21,6 +23,7 @@ firrtl.circuit "DirAbsolute" attributes {annotations = [
 
 // expected-error @below {{MetadataDirAnnotation field 'dirname' must be a relative path without '..' components}}
 firrtl.circuit "DirUp" attributes {annotations = [
+  {class = "varnel.enterprise.firrtl.AddSeqMemPortsFileAnnotation", filename = "x.txt"},
   {class = "varnel.enterprise.firrtl.MetadataDirAnnotation", dirname = "a/../../b"}]} {
   firrtl.module @DirUp() {}
 }

@@ -134,6 +134,16 @@ firrtl.circuit "File" attributes {annotations = [
 
 // -----
 
+// An absolute metadata directory does not matter when no file is asked for.
+// CHECK-LABEL: firrtl.circuit "NoFile"
+// CHECK-NOT:   emit.file
+firrtl.circuit "NoFile" attributes {annotations = [
+  {class = "varnel.enterprise.firrtl.MetadataDirAnnotation", dirname = "/abs"}]} {
+  firrtl.module @NoFile() {}
+}
+
+// -----
+
 // A requested file is made, empty, without port annotations; nothing else
 // changes. The default directory is "metadata".
 // CHECK-LABEL: firrtl.circuit "Empty"

@@ -132,16 +132,13 @@ LogicalResult AddSeqMemPortsPass::processAnnos(CircuitOp circuit) {
           "MetadataDirAnnotation requires field 'dirname' of string type");
       return failure();
     }
-    // The file is written below the output directory: an absolute directory
-    // or one climbing out with ".." would put it anywhere.
-    if (!isContainedRelativePath(dirname.getValue())) {
-      circuit.emitError("MetadataDirAnnotation field 'dirname' must be a "
-                        "relative path without '..' components");
-      return failure();
-    }
     dir = dirname.getValue();
     break;
   }
+  // The listing file is written below the output directory: an absolute
+  // directory or one climbing out with ".." would put it anywhere. Checked
+  // only when this pass is asked for the file.
+  bool dirContained = isContainedRelativePath(dir);
 
   AnnotationSet::removeAnnotations(circuit, [&](Annotation anno) {
     if (error)
@@ -200,6 +197,12 @@ LogicalResult AddSeqMemPortsPass::processAnnos(CircuitOp circuit) {
       if (!filename) {
         circuit.emitError("AddSeqMemPortsFileAnnotation requires field "
                           "'filename' of string type");
+        error = true;
+        return false;
+      }
+      if (!dirContained) {
+        circuit.emitError("MetadataDirAnnotation field 'dirname' must be a "
+                          "relative path without '..' components");
         error = true;
         return false;
       }
