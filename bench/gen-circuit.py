@@ -47,6 +47,18 @@ read through a dynamic index, const constants read through a const cast,
 and vectors of ors; its memories are all firrtl.mem (no CHIRRTL). Without
 it the text is as before, byte for byte.
 
+With --memory-design the output is a different, self-contained circuit for
+the memory passes (memory_design below): a top module with a design under
+test over a tree of SCALE * --modules modules, each holding one CHIRRTL
+memory (sequential or combinational, some combinational ones of bundle
+data) written under a when and read every cycle, plus a few modules
+outside the design with memories of their own; raw annotations mark the
+design and ask for the register-vector conversion, two extra memory ports
+and the port listing file. The text holds FileCheck lines counting the
+memory modules the memory passes should make (one per distinct sequential
+shape in the design, one per sequential memory outside it). Without it the
+text is as before, byte for byte.
+
 With --dedup the circuit is a different one, for deduplication: modules in
 a few dozen structural classes, SCALE * 100 copies of each (at least 4),
 three levels below the top (leaves, their parents, and theirs), every copy
@@ -1617,6 +1629,136 @@ def probe_hierarchies(scale, mode):
             ops += 1 + len(body)
     return lines, ops, chains * depth + 1, paths
 
+def memory_design(opts, out):
+    """Writes the --memory-design circuit (see the module docstring)."""
+    rng = random.Random(opts.seed)
+    n = max(3, round(opts.modules * opts.scale))
+    outside = max(1, n // 20)
+    ports = ("input clock: !firrtl.Clock, input wen: !firrtl.UInt<1>, "
+             "input addr: !firrtl.UInt<8>, input wdata: !firrtl.UInt<16>, "
+             "output rdata: !firrtl.UInt<16>")
+    names = ("clock", "wen", "addr", "wdata", "rdata")
+    types = ("!firrtl.Clock", "!firrtl.UInt<1>", "!firrtl.UInt<8>",
+             "!firrtl.UInt<16>", "!firrtl.UInt<16>")
+
+    def header(name, private=True):
+        args = ", ".join(f"{d} %{p}: {t}" for d, p, t in
+                         zip(("input",) * 4 + ("output",), names, types))
+        vis = "private " if private else ""
+        return f"  firrtl.module {vis}@{name}({args}) {{"
+
+    def memory(lines, kind, depth, width):
+        """One memory read every cycle and written under wen; returns the
+        name of its 16-bit read value."""
+        ab = depth.bit_length() - 1
+        lines.append(f"    %abits = firrtl.bits %addr, {ab - 1}, 0 : (!firrtl.UInt<8>) -> !firrtl.UInt<{ab}>")
+        lines.append(f'    %a = firrtl.node "a" %abits : !firrtl.UInt<{ab}>')
+        lines.append(f"    %d = firrtl.bits %wdata, {width - 1}, 0 : (!firrtl.UInt<16>) -> !firrtl.UInt<{width}>")
+        if kind == "bundle":
+            data = f"Bundle<a: UInt<4>, b: UInt<{width - 4}>>"
+        else:
+            data = f"UInt<{width}>"
+        mty = f"!chirrtl.CMemory<{depth}, {data}>"
+        if kind == "seq":
+            lines.append(f'    %mem = chirrtl.seqmem "mem" ruw undefined : {mty}')
+        else:
+            lines.append(f'    %mem = chirrtl.combmem "mem" : {mty}')
+        access = (f"!chirrtl.CMemoryPort, !firrtl.UInt<{ab}>, !firrtl.Clock")
+        lines.append(f'    %r, %r_port = chirrtl.memoryport "r" read %mem : {mty}')
+        lines.append(f"    chirrtl.memoryportaccess %r_port[%a], %clock : {access}")
+        lines.append("    firrtl.when %wen : !firrtl.UInt<1> {")
+        lines.append(f'      %w, %w_port = chirrtl.memoryport "w" write %mem : {mty}')
+        lines.append(f"      chirrtl.memoryportaccess %w_port[%a], %clock : {access}")
+        if kind == "bundle":
+            bty = f"!firrtl.{data}"
+            lines.append(f"      %wa = firrtl.subfield %w[a] : ({bty}) -> !firrtl.UInt<4>")
+            lines.append(f"      %da = firrtl.bits %d, 3, 0 : (!firrtl.UInt<{width}>) -> !firrtl.UInt<4>")
+            lines.append("      firrtl.connect %wa, %da : !firrtl.UInt<4>, !firrtl.UInt<4>")
+            lines.append(f"      %wb = firrtl.subfield %w[b] : ({bty}) -> !firrtl.UInt<{width - 4}>")
+            lines.append(f"      %db = firrtl.bits %d, {width - 1}, 4 : (!firrtl.UInt<{width}>) -> !firrtl.UInt<{width - 4}>")
+            lines.append(f"      firrtl.connect %wb, %db : !firrtl.UInt<{width - 4}>, !firrtl.UInt<{width - 4}>")
+        else:
+            lines.append(f"      firrtl.connect %w, %d : !firrtl.UInt<{width}>, !firrtl.UInt<{width}>")
+        lines.append("    }")
+        if kind == "bundle":
+            bty = f"!firrtl.{data}"
+            lines.append(f"    %ra = firrtl.subfield %r[a] : ({bty}) -> !firrtl.UInt<4>")
+            lines.append(f"    %rb = firrtl.subfield %r[b] : ({bty}) -> !firrtl.UInt<{width - 4}>")
+            lines.append(f"    %rv = firrtl.cat %rb, %ra : (!firrtl.UInt<{width - 4}>, !firrtl.UInt<4>) -> !firrtl.UInt<{width}>")
+        else:
+            lines.append(f"    %rv = firrtl.node \"rv\" %r : !firrtl.UInt<{width}>")
+        lines.append(f"    %read = firrtl.pad %rv, 16 : (!firrtl.UInt<{width}>) -> !firrtl.UInt<16>")
+        return "%read"
+
+    def instance(lines, iname, target, value):
+        results = ", ".join(f"%{iname}.{p}" for p in names)
+        lines.append(f'    {results} = firrtl.instance "{iname}" @{target}({ports})')
+        for p, t in zip(names[:4], types[:4]):
+            lines.append(f"    firrtl.matchingconnect %{iname}.{p}, %{p} : {t}")
+        x = f"%{iname}_x"
+        lines.append(f"    {x} = firrtl.xor {value}, %{iname}.rdata : "
+                     "(!firrtl.UInt<16>, !firrtl.UInt<16>) -> !firrtl.UInt<16>")
+        return x
+
+    shapes = [(16, 8), (32, 8), (64, 16), (128, 16), (32, 16)]
+    in_design_seq, outside_seq = set(), 0
+    bodies = []
+    for i in range(n):
+        depth, width = rng.choice(shapes)
+        r = rng.random()
+        kind = "seq" if r < 0.5 else ("comb" if r < 0.85 else "bundle")
+        if kind == "seq":
+            in_design_seq.add((depth, width))
+        lines = [header(f"M{i}")]
+        value = memory(lines, kind, depth, width)
+        for child in (2 * i + 1, 2 * i + 2):
+            if child < n:
+                value = instance(lines, f"c{child}", f"M{child}", value)
+        lines.append(f"    firrtl.matchingconnect %rdata, {value} : !firrtl.UInt<16>")
+        lines.append("  }")
+        bodies.append(lines)
+    for k in range(outside):
+        depth, width = rng.choice(shapes)
+        kind = "seq" if k % 2 == 0 else "comb"
+        outside_seq += kind == "seq"
+        lines = [header(f"Outside{k}")]
+        value = memory(lines, kind, depth, width)
+        lines.append(f"    firrtl.matchingconnect %rdata, {value} : !firrtl.UInt<16>")
+        lines.append("  }")
+        bodies.append(lines)
+
+    dut = [header("Dut")]
+    value = instance(dut, "c0", "M0", "%wdata")
+    dut.append(f"    firrtl.matchingconnect %rdata, {value} : !firrtl.UInt<16>")
+    dut.append("  }")
+    top = [header("Top", private=False)]
+    value = instance(top, "dut", "Dut", "%wdata")
+    for k in range(outside):
+        value = instance(top, f"o{k}", f"Outside{k}", value)
+    top.append(f"    firrtl.matchingconnect %rdata, {value} : !firrtl.UInt<16>")
+    top.append("  }")
+
+    modules = len(in_design_seq) + outside_seq
+    out.write(f"// gen-circuit.py {opts.scale:g} --seed {opts.seed} --memory-design: "
+              f"{n + outside + 2} modules\n")
+    out.write(f"// {len(in_design_seq)} sequential shapes in the design and "
+              f"{outside_seq} sequential memories outside it: {modules} memory modules.\n")
+    out.write(f"// CHECK-COUNT-{modules}: firrtl.memmodule private @\n")
+    out.write("// CHECK-NOT: firrtl.memmodule\n")
+    out.write('firrtl.circuit "Top" attributes {rawAnnotations = [\n'
+              '    {class = "varnel.enterprise.firrtl.MarkDUTAnnotation", target = "~Top|Dut"},\n'
+              '    {class = "varnel.enterprise.firrtl.ConvertMemToRegOfVecAnnotation$"},\n'
+              '    {class = "varnel.enterprise.firrtl.AddSeqMemPortAnnotation", name = "user_in", input = true, width = 2},\n'
+              '    {class = "varnel.enterprise.firrtl.AddSeqMemPortAnnotation", name = "user_out", input = false, width = 3},\n'
+              '    {class = "varnel.enterprise.firrtl.AddSeqMemPortsFileAnnotation", filename = "sram.txt"}]} {\n')
+    ops = 1
+    for lines in [top, dut] + bodies:
+        out.write("\n".join(lines))
+        out.write("\n")
+        ops += sum(1 for line in lines if line.strip() != "}")
+    out.write("}\n")
+    return ops, n + outside + 2
+
 
 # -- the inlining circuit ---------------------------------------------------
 
@@ -2185,6 +2327,11 @@ def main(argv=None):
                     help="add a DUT, retime marks, generated memory modules, external "
                          "modules with libraries (also under a layer) and the metadata "
                          "list annotations, for the metadata pass")
+    ap.add_argument("--memory-design", action="store_true",
+                    help="write instead a circuit for the memory passes: a design under "
+                         "test over a tree of modules with sequential and combinational "
+                         "CHIRRTL memories, a few memories outside it, and the annotations "
+                         "of the memory passes")
     ap.add_argument("--dedup", action="store_true",
                     help="write the circuit for deduplication instead (see above)")
     ap.add_argument("--checks", action="store_true",
@@ -2214,6 +2361,9 @@ def main(argv=None):
     paths = None
     if opts.layers:
         total, mods, annos = layers_circuit(opts, sys.stdout)
+    elif opts.memory_design:
+        total, mods = memory_design(opts, sys.stdout)
+        annos = 5
     elif opts.dedup:
         total, mods, annos = dedup_circuit(opts, sys.stdout)
     else:

@@ -40,4 +40,15 @@ void registerAllPasses();
 
 } // namespace norvex
 
+namespace norvex::firrtl {
+class MemOp;
+struct FirMemory;
+} // namespace norvex::firrtl
+
+/// The shape summary of a memory. A data width that is not known reports
+/// "'firrtl.mem' should have simple type and known width" on the memory and
+/// gives dataWidth 0; so does a zero width, without a diagnostic. Callers
+/// decide whether an unknown width fails them.
+norvex::firrtl::FirMemory getSummary(norvex::firrtl::MemOp op);
+
 #endif

@@ -312,6 +312,56 @@ def VBToBV : Pass<"firrtl-vb-to-bv", "firrtl::CircuitOp"> {
   }];
 }
 
+def LowerMemory : Pass<"firrtl-lower-memory", "firrtl::CircuitOp"> {
+  let summary = "Lower memories to generated modules";
+  let description = [{
+    Replaces every sequential memory (non-zero read and write latency and
+    data width) by an instance of a generated wrapper module around an
+    instance of a generated memory module. Memories with equal summaries in
+    the design share one memory module. Non-local annotations of a memory
+    move to the memory-module instance through a new path.
+  }];
+  let statistics = [
+    Statistic<"numCreatedMemModules", "num-created-mem-modules",
+              "Number of modules created">,
+    Statistic<"numLoweredMems", "num-lowered-mems",
+              "Number of memories lowered">,
+  ];
+}
+
+def AddSeqMemPorts : Pass<"firrtl-add-seqmem-ports", "firrtl::CircuitOp"> {
+  let summary = "Add extra ports to memory modules";
+  let description = [{
+    Adds the ports asked for by circuit annotations to every generated memory
+    module of the design and threads them up the instance hierarchy to the
+    design under test. Can write a file numbering every path from the design
+    under test to a memory instance.
+  }];
+  let dependentDialects = ["norvex::emit::EmitDialect", "norvex::sv::SVDialect",
+                           "norvex::hw::HWDialect"];
+  let statistics = [
+    Statistic<"numAddedPorts", "num-added-ports",
+              "Number of extra ports added">,
+  ];
+}
+
+def MemToRegOfVec : Pass<"firrtl-mem-to-reg-of-vec", "firrtl::CircuitOp"> {
+  let summary = "Convert combinational memories to a vector of registers";
+  let description = [{
+    On request of the circuit, replaces every memory with a zero read
+    latency, write latency or data width in a module of the design by a
+    register of a vector of its words and plain logic per port.
+  }];
+  let options = [
+    Option<"ignoreReadEnable", "ignore-read-enable-mem", "bool", "false",
+           "ignore the read enable signal, instead of assigning X on read disable">,
+  ];
+  let statistics = [
+    Statistic<"numConvertedMems", "num-converted-mems",
+              "Number of memories converted to registers">,
+  ];
+}
+
 def Dedup : Pass<"firrtl-dedup", "firrtl::CircuitOp"> {
   let summary = "Deduplicate modules which are structurally equivalent";
   let description = [{
