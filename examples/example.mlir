@@ -6,23 +6,27 @@
 // Top drives it from its asynchronous reset, and the full-reset annotation on
 // that reset gives every register of the hierarchy a reset. Each Child also
 // reports its input and sum in a vector, which Top passes out through a
-// bundle port with a flipped ready.
+// bundle port with a flipped ready. Child also sends its sum out through a
+// probe, which Top reads in a block of the bind layer Verification.
 //
 // scripts/example.sh takes it along the main road: it attaches the
 // annotations, infers every width and every reset, checks that no module
 // instantiates itself, splits the bundles and vectors into ground values,
 // turns the when into a multiplexer, checks for combinational cycles, cleans
 // up wires, connections and registers, numbers the registers' random
-// initialisation bits, applies the compatibility fixes and lints the result.
+// initialisation bits, applies the compatibility fixes, turns the probe into
+// a hierarchical reference, lowers the layer block to a bound module with its
+// bind file, lints, deduplicates and inlines.
 firrtl.circuit "Top" attributes {rawAnnotations = [
     {class = "firrtl.transforms.DontTouchAnnotation", target = "~Top|Child>sum"},
     {class = "firrtl.transforms.DontTouchAnnotation", target = "~Top|Child>hist[1]"},
     {class = "norvex.FullResetAnnotation", target = "~Top|Top>reset", resetType = "async"}]} {
+  firrtl.layer @Verification bind {}
   firrtl.module @Top(input %clock: !firrtl.Clock, input %reset: !firrtl.AsyncReset,
                      input %in: !firrtl.UInt<8>, output %out: !firrtl.UInt,
                      output %io: !firrtl.Bundle<seen: UInt, flip ready: UInt<1>>) {
-    %left.clock, %left.rst, %left.x, %left.y, %left.h = firrtl.instance "left" @Child(input clock: !firrtl.Clock, input rst: !firrtl.Reset, input x: !firrtl.UInt, output y: !firrtl.UInt, output h: !firrtl.Vec<2, UInt>)
-    %right.clock, %right.rst, %right.x, %right.y, %right.h = firrtl.instance "right" @Child(input clock: !firrtl.Clock, input rst: !firrtl.Reset, input x: !firrtl.UInt, output y: !firrtl.UInt, output h: !firrtl.Vec<2, UInt>)
+    %left.clock, %left.rst, %left.x, %left.y, %left.h, %left.sumProbe = firrtl.instance "left" @Child(input clock: !firrtl.Clock, input rst: !firrtl.Reset, input x: !firrtl.UInt, output y: !firrtl.UInt, output h: !firrtl.Vec<2, UInt>, output sumProbe: !firrtl.Probe<UInt>)
+    %right.clock, %right.rst, %right.x, %right.y, %right.h, %right.sumProbe = firrtl.instance "right" @Child(input clock: !firrtl.Clock, input rst: !firrtl.Reset, input x: !firrtl.UInt, output y: !firrtl.UInt, output h: !firrtl.Vec<2, UInt>, output sumProbe: !firrtl.Probe<UInt>)
     firrtl.connect %left.clock, %clock : !firrtl.Clock, !firrtl.Clock
     firrtl.connect %right.clock, %clock : !firrtl.Clock, !firrtl.Clock
     firrtl.connect %left.rst, %reset : !firrtl.Reset, !firrtl.AsyncReset
@@ -35,14 +39,22 @@ firrtl.circuit "Top" attributes {rawAnnotations = [
     %ready = firrtl.subfield %io[ready] : (!firrtl.Bundle<seen: UInt, flip ready: UInt<1>>) -> !firrtl.UInt<1>
     %h = firrtl.subaccess %left.h[%ready] : (!firrtl.Vec<2, UInt>, !firrtl.UInt<1>) -> !firrtl.UInt
     firrtl.connect %seen, %h : !firrtl.UInt, !firrtl.UInt
+    firrtl.layerblock @Verification {
+      %leftSum = firrtl.ref.resolve %left.sumProbe : (!firrtl.Probe<UInt>) -> !firrtl.UInt
+      %rightSum = firrtl.ref.resolve %right.sumProbe : (!firrtl.Probe<UInt>) -> !firrtl.UInt
+      %sums = firrtl.add %leftSum, %rightSum : (!firrtl.UInt, !firrtl.UInt) -> !firrtl.UInt
+      %seenSums = firrtl.node "seenSums" %sums : !firrtl.UInt
+    }
   }
   firrtl.module private @Child(input %clock: !firrtl.Clock, input %rst: !firrtl.Reset,
                                input %x: !firrtl.UInt, output %y: !firrtl.UInt,
-                               output %h: !firrtl.Vec<2, UInt>) {
+                               output %h: !firrtl.Vec<2, UInt>, output %sumProbe: !firrtl.Probe<UInt>) {
     %one = firrtl.constant 1 : !firrtl.UInt<1>
     %sum = firrtl.add %x, %one : (!firrtl.UInt, !firrtl.UInt<1>) -> !firrtl.UInt
     %w = firrtl.wire "sum" : !firrtl.UInt
     firrtl.connect %w, %sum : !firrtl.UInt, !firrtl.UInt
+    %wProbe = firrtl.ref.send %w : (!firrtl.UInt) -> !firrtl.Probe<UInt>
+    firrtl.ref.define %sumProbe, %wProbe : !firrtl.Probe<UInt>, !firrtl.Probe<UInt>
     %zero = firrtl.constant 0 : !firrtl.UInt<1>
     %q = firrtl.regreset "q" clock %clock reset %rst init %zero : !firrtl.Reset, !firrtl.UInt<1> -> !firrtl.UInt
     firrtl.connect %q, %w : !firrtl.UInt, !firrtl.UInt

@@ -10,7 +10,7 @@
 // RUN: norvex-opt %S/Inputs/emit-metadata-example.mlir.in --mlir-disable-threading --pass-pipeline='builtin.module(firrtl.circuit(%road), firrtl-emit-metadata{repl-seq-mem=true repl-seq-mem-file=mems.conf})' | cmp - %t.example
 // RUN: python3 %S/emit-metadata-files.py %t.example | FileCheck %s --check-prefix=JSON
 // RUN: FileCheck %s < %t.example
-// RUN: python3 %S/../../bench/gen-circuit.py 0.4 --metadata --wiring 0 > %t.gen.mlir
+// RUN: python3 %S/../../bench/gen-circuit.py 0.4 --metadata --wiring 0 --memories 0 > %t.gen.mlir
 // RUN: norvex-opt %t.gen.mlir --pass-pipeline='builtin.module(firrtl.circuit(%road), firrtl-emit-metadata{repl-seq-mem=true repl-seq-mem-file=mems.conf})' -o %t.gen.out
 // RUN: norvex-opt %t.gen.out -o /dev/null
 // RUN: norvex-opt %t.gen.mlir --mlir-disable-threading --pass-pipeline='builtin.module(firrtl.circuit(%road), firrtl-emit-metadata{repl-seq-mem=true repl-seq-mem-file=mems.conf})' | cmp - %t.gen.out

@@ -10,11 +10,24 @@
 // fixes), widths and resets inferred, the reset port added to Child.
 // CHECK-NOT: rawAnnotations
 // CHECK-NOT: FullResetAnnotation
+// The probe Top reads in its bind-layer block becomes a hierarchical
+// reference to each Child's "sum", read in the module the block became.
+// CHECK: hw.hierpath private @xmrPath [@Top::@left, @Child::@sum]
+// CHECK-NEXT: hw.hierpath private @xmrPath_0 [@Top::@right, @Child::@sum]
+// CHECK: firrtl.module private @Top_Verification() {
+// CHECK-NEXT: firrtl.xmr.deref @xmrPath : !firrtl.UInt<9>
+// CHECK-NEXT: firrtl.xmr.deref @xmrPath_0 : !firrtl.UInt<9>
 // CHECK: firrtl.module @Top(input %clock: !firrtl.Clock, input %reset: !firrtl.AsyncReset, input %in: !firrtl.UInt<8>, output %out: !firrtl.UInt<10>, output %io_seen: !firrtl.UInt<9>, input %io_ready: !firrtl.UInt<1>) {
 // CHECK: firrtl.instance "left" @Child(input reset: !firrtl.AsyncReset, input clock: !firrtl.Clock, input rst: !firrtl.AsyncReset, input x: !firrtl.UInt<8>, output y: !firrtl.UInt<9>, output h_0: !firrtl.UInt<9>, output h_1: !firrtl.UInt<9>)
 // CHECK-NEXT: firrtl.matchingconnect %left.reset, %reset : !firrtl.AsyncReset
 // The dynamic read of the vector is a multiplexer over its elements.
 // CHECK: firrtl.multibitmux %io_ready, %left.h_1, %left.h_0
+// The bound module is instantiated unprinted and bound from its own file.
+// CHECK: firrtl.instance "verification" droppable @Top_Verification() sym @verification doNotPrint
+// CHECK: emit.file "layers-Top-Verification.sv" {
+// CHECK: firrtl.bind #hw.innerref<@Top::@verification>
+// CHECK-NOT: firrtl.layer
+// CHECK-NOT: Probe<
 // CHECK: firrtl.module private @Child(input %reset: !firrtl.AsyncReset, input %clock: !firrtl.Clock, input %rst: !firrtl.AsyncReset, input %x: !firrtl.UInt<8>, output %y: !firrtl.UInt<9>, output %h_0: !firrtl.UInt<9>, output %h_1: !firrtl.UInt<9>) {
 // The "sum" wire became a node and kept its DontTouch annotation.
 // CHECK: %sum = firrtl.node "sum" %{{.+}} annotations [{class = "firrtl.transforms.DontTouchAnnotation"}] : !firrtl.UInt<9>
