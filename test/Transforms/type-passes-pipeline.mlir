@@ -13,7 +13,7 @@
 // keeps its passive vector port whole.
 // EXAMPLE-NOT: rawAnnotations
 // EXAMPLE: firrtl.module @Top({{.*}}, output %io_seen: !firrtl.UInt<9>, input %io_ready: !firrtl.UInt<1>)
-// EXAMPLE: firrtl.module private @Child({{.*}}, output %h: !firrtl.Vec<2, UInt<9>>)
+// EXAMPLE: firrtl.module private @Child({{.*}}, output %h: !firrtl.Vec<2, UInt<9>>, output %sumProbe: !firrtl.Probe<UInt<9>>)
 //
 // RUN: python3 %S/../../bench/gen-circuit.py 1 --body 80 --type-constructs > %t.mlir
 // RUN: norvex-opt %t.mlir --pass-pipeline='%{types}' -o %t.out 2>&1 | count 0
