@@ -271,15 +271,22 @@ TEST_F(IntrinsicLoweringTest, ChecksReportOnTheOp) {
        "= 36893488147419103232>] %a : (!firrtl.UInt<1>) -> !firrtl.UInt<1>",
        "intrinsic 'norvex_ltl_past' parameter 'DELAY' does not fit in 64 "
        "bits"},
+      {"%x = firrtl.int.generic \"norvex_is_x\" %w : (!firrtl.UInt<8>) -> "
+       "!firrtl.UInt<8>",
+       "'firrtl.int.isx' op result #0 must be a 1-bit UInt, but got "
+       "'!firrtl.UInt<8>'"},
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.generic);
     FModuleOp m = build(row.generic);
     ASSERT_TRUE(m);
     EXPECT_TRUE(mlir::failed(lower(m)));
-    EXPECT_EQ(messages,
-              std::vector<std::string>{std::string("'firrtl.int.generic' op ") +
-                                       row.message});
+    // Check failures are errors of the generic op; a built op that does not
+    // verify reports its own error.
+    std::string expected = row.message;
+    if (expected[0] != '\'')
+      expected = "'firrtl.int.generic' op " + expected;
+    EXPECT_EQ(messages, std::vector<std::string>{expected});
     // A refused op stays as it was.
     EXPECT_TRUE(llvm::isa<GenericIntrinsicOp>(m.getBodyBlock()->front()));
   }

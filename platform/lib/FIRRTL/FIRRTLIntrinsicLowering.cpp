@@ -3,6 +3,7 @@
 #include "norvex/Dialect/FIRRTL/FIRRTLIntrinsicLowering.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLDialect.h"
 #include "mlir/IR/Builders.h"
+#include "mlir/IR/Verifier.h"
 #include <functional>
 
 using namespace mlir;
@@ -137,7 +138,25 @@ FailureOr<unsigned> IntrinsicLowerings::lower(FModuleOp module,
       continue;
     }
     OpBuilder builder(op);
+    Operation *before = op->getPrevNode();
     Value replacement = it->second->convert(gi, builder);
+    // Operand and result types are left to the dedicated op's verifier: a
+    // built op that does not verify is reported and taken back, and the
+    // generic op stays.
+    SmallVector<Operation *> built;
+    for (Operation *cur = before ? before->getNextNode() : &op->getBlock()->front();
+         cur != op.getOperation(); cur = cur->getNextNode())
+      built.push_back(cur);
+    if (llvm::any_of(built, [](Operation *newOp) {
+          return failed(mlir::verify(newOp, /*verifyRecursively=*/false));
+        })) {
+      for (Operation *newOp : llvm::reverse(built)) {
+        newOp->dropAllUses();
+        newOp->erase();
+      }
+      failedAny = true;
+      continue;
+    }
     if (op->getNumResults()) {
       NORVEX_ASSERT(replacement, "a converter must replace the result");
       op->getResult(0).replaceAllUsesWith(replacement);
