@@ -10,6 +10,7 @@
 #include "llvm/ADT/DepthFirstIterator.h"
 #include "llvm/ADT/PostOrderIterator.h"
 #include "llvm/ADT/SCCIterator.h"
+#include "llvm/Support/GraphWriter.h"
 #include <string>
 #include <vector>
 
@@ -574,6 +575,47 @@ firrtl.circuit "Missing" {
   pm.enableVerifier(false);
   pm.nest<CircuitOp>().addPass(createCheckRecursiveInstantiation());
   EXPECT_TRUE(mlir::succeeded(pm.run(*top)));
+}
+
+// DOT output: each module a node labelled by name, each instance an edge
+// labelled by the instance name, the circuit name as the title.
+TEST_F(InstanceGraphTest, WritesDOTWithModuleAndInstanceLabels) {
+  auto top = parse(R"mlir(
+firrtl.circuit "Top" {
+  firrtl.module @Top() {
+    firrtl.instance "leaf1" @Leaf()
+    firrtl.instance "leaf2" @Leaf()
+  }
+  firrtl.module private @Leaf() {}
+}
+)mlir");
+  InstanceGraph graph(circuitOf(*top));
+  std::string text;
+  llvm::raw_string_ostream os(text);
+  llvm::WriteGraph(os, &graph, false, "Top");
+  EXPECT_NE(text.find("digraph \"Top\""), std::string::npos) << text;
+  EXPECT_NE(text.find("label=\"{Top}\""), std::string::npos) << text;
+  EXPECT_NE(text.find("label=\"{Leaf}\""), std::string::npos) << text;
+  EXPECT_NE(text.find("[label=\"leaf1\"]"), std::string::npos) << text;
+  EXPECT_NE(text.find("[label=\"leaf2\"]"), std::string::npos) << text;
+  auto count = [&](llvm::StringRef needle) {
+    return llvm::StringRef(text).count(needle);
+  };
+  EXPECT_EQ(count("shape=record"), 2u) << text;
+  EXPECT_EQ(count(" -> "), 2u) << text;
+
+  auto single = parse(R"mlir(
+firrtl.circuit "Solo" {
+  firrtl.module @Solo() {}
+}
+)mlir");
+  InstanceGraph soloGraph(circuitOf(*single));
+  std::string soloText;
+  llvm::raw_string_ostream soloOs(soloText);
+  llvm::WriteGraph(soloOs, &soloGraph, false, "Solo");
+  EXPECT_EQ(llvm::StringRef(soloText).count("shape=record"), 1u) << soloText;
+  EXPECT_EQ(llvm::StringRef(soloText).count(" -> "), 0u) << soloText;
+  EXPECT_NE(soloText.find("label=\"{Solo}\""), std::string::npos) << soloText;
 }
 
 } // namespace

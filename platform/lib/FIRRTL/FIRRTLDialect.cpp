@@ -1,4 +1,5 @@
 #include "norvex/Dialect/FIRRTL/FIRRTLDialect.h"
+#include "norvex/Dialect/FIRRTL/FIRRTLIntrinsicLowering.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
 #include "norvex/Dialect/HW/HWDialect.h"
 
@@ -15,6 +16,7 @@ void FIRRTLDialect::initialize() {
 #define GET_OP_LIST
 #include "norvex/Dialect/FIRRTL/FIRRTL.cpp.inc"
       >();
+  addIntrinsicLoweringInterface(*this);
 }
 
 Operation *FIRRTLDialect::materializeConstant(OpBuilder &builder,

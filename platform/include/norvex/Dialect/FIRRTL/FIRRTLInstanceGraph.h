@@ -13,6 +13,9 @@
 #include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
 #include "norvex/Support/InstanceGraph.h"
 #include "norvex/Support/InstancePath.h"
+#include "llvm/Support/DOTGraphTraits.h"
+#include "llvm/Support/GraphWriter.h"
+#include <string>
 
 namespace norvex {
 namespace firrtl {
@@ -48,5 +51,32 @@ using InstancePath = igraph::InstancePath;
 template <>
 struct llvm::GraphTraits<norvex::firrtl::InstanceGraph *>
     : public llvm::GraphTraits<norvex::igraph::InstanceGraph *> {};
+
+// Written as DOT: one node per module labelled with its name, one edge per
+// instance labelled with the instance's name.
+template <>
+struct llvm::DOTGraphTraits<norvex::firrtl::InstanceGraph *>
+    : public llvm::DefaultDOTGraphTraits {
+  using DefaultDOTGraphTraits::DefaultDOTGraphTraits;
+
+  static std::string getNodeLabel(norvex::igraph::InstanceGraphNode *node,
+                                  norvex::firrtl::InstanceGraph *) {
+    if (auto module = node->getModule())
+      return module.getModuleName().str();
+    return "";
+  }
+
+  template <typename Iterator>
+  static std::string getEdgeAttributes(const norvex::igraph::InstanceGraphNode *,
+                                       Iterator it,
+                                       norvex::firrtl::InstanceGraph *) {
+    norvex::igraph::InstanceRecord *record = *it.getCurrent();
+    auto inst = record->getInstance();
+    if (!inst)
+      return "";
+    return "label=\"" + llvm::DOT::EscapeString(inst.getInstanceName().str()) +
+           "\"";
+  }
+};
 
 #endif
