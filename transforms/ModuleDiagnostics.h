@@ -14,6 +14,9 @@
 
 #include "mlir/IR/Diagnostics.h"
 #include "mlir/IR/MLIRContext.h"
+#include "llvm/Support/ThreadPool.h"
+#include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace norvex {
@@ -62,6 +65,52 @@ private:
   std::vector<std::vector<mlir::Diagnostic>> perModule;
   mlir::ScopedDiagnosticHandler handler;
 };
+
+/// Runs `processModule(i)`, which returns a LogicalResult, for modules 0 to
+/// `numModules` - 1 with their diagnostics held per module, releases them up
+/// to and including the first module that failed, and returns that module's
+/// index (`numModules` when none failed). Without threads the modules run in
+/// order and stop at the first failure; with threads, workers of the
+/// context's pool take modules in index order and skip those after a failure
+/// already seen, so the report is the same either way. (A task group of the
+/// pool rather than MLIR's parallel loop, whose own diagnostic handler would
+/// release every module's reports.)
+template <typename ProcessModule>
+size_t forEachModuleUntilFailure(mlir::MLIRContext *context, size_t numModules,
+                                 ProcessModule &&processModule) {
+  std::atomic<size_t> firstFailure(numModules);
+  ModuleDiagnostics diagnostics(context, numModules);
+  auto processOne = [&](size_t i) {
+    if (i > firstFailure.load())
+      return;
+    ModuleDiagnostics::Scope scope(&diagnostics, i);
+    if (mlir::failed(processModule(i))) {
+      size_t seen = firstFailure.load();
+      while (i < seen && !firstFailure.compare_exchange_weak(seen, i)) {
+      }
+    }
+  };
+  if (!context->isMultithreadingEnabled() || numModules <= 1) {
+    for (size_t i = 0; i != numModules && firstFailure.load() == numModules;
+         ++i)
+      processOne(i);
+  } else {
+    std::atomic<size_t> next(0);
+    auto worker = [&] {
+      for (size_t i = next++; i < numModules; i = next++)
+        processOne(i);
+    };
+    auto &pool = context->getThreadPool();
+    llvm::ThreadPoolTaskGroup group(pool);
+    size_t numTasks = std::min<size_t>(pool.getMaxConcurrency(), numModules);
+    for (size_t k = 0; k != numTasks; ++k)
+      group.async(worker);
+    group.wait();
+  }
+  size_t first = firstFailure.load();
+  diagnostics.release(first);
+  return first;
+}
 
 } // namespace norvex
 

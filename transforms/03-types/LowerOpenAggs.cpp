@@ -551,43 +551,15 @@ void LowerOpenAggsPass::runOnOperation() {
 
   size_t numModules = modules.size();
   std::atomic<bool> anyChanged(false);
-  std::atomic<size_t> firstFailure(numModules);
-  {
-    ModuleDiagnostics diagnostics(context, numModules);
-    auto processOne = [&](size_t i) {
-      if (i > firstFailure.load())
-        return;
-      ModuleDiagnostics::Scope scope(&diagnostics, i);
-      Visitor visitor(context);
-      bool ok = succeeded(visitor.run(modules[i]));
-      if (visitor.hasChanged())
-        anyChanged.store(true);
-      if (!ok) {
-        size_t seen = firstFailure.load();
-        while (i < seen && !firstFailure.compare_exchange_weak(seen, i)) {
-        }
-      }
-    };
-    if (!context->isMultithreadingEnabled() || numModules <= 1) {
-      for (size_t i = 0; i != numModules && firstFailure.load() == numModules;
-           ++i)
-        processOne(i);
-    } else {
-      std::atomic<size_t> next(0);
-      auto worker = [&] {
-        for (size_t i = next++; i < numModules; i = next++)
-          processOne(i);
-      };
-      auto &pool = context->getThreadPool();
-      llvm::ThreadPoolTaskGroup group(pool);
-      size_t numTasks = std::min<size_t>(pool.getMaxConcurrency(), numModules);
-      for (size_t k = 0; k != numTasks; ++k)
-        group.async(worker);
-      group.wait();
-    }
-    diagnostics.release(firstFailure.load());
-  }
-  if (firstFailure.load() != numModules)
+  size_t firstFailure =
+      forEachModuleUntilFailure(context, numModules, [&](size_t i) {
+        Visitor visitor(context);
+        LogicalResult result = visitor.run(modules[i]);
+        if (visitor.hasChanged())
+          anyChanged.store(true);
+        return result;
+      });
+  if (firstFailure != numModules)
     return signalPassFailure();
   if (!anyChanged.load())
     markAllAnalysesPreserved();

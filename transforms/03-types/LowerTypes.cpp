@@ -1184,56 +1184,18 @@ void LowerTypesPass::runOnOperation() {
 
   PreserveMode aggregateMode = preserveAggregate;
   PreserveMode memoryMode = preserveMemories;
-  std::vector<char> failedModules(modules.size(), 0);
-  {
-    ModuleDiagnostics diagnostics(context, modules.size());
-    // The lowest index of a module that failed so far: modules after it are
-    // not started, and their diagnostics would not be reported anyway.
-    std::atomic<size_t> firstFailure(modules.size());
-    auto lowerOne = [&](size_t i) {
-      if (i > firstFailure.load())
-        return;
-      ModuleDiagnostics::Scope scope(&diagnostics, i);
-      auto module = modules[i];
-      PreserveMode bodyMode = aggregateMode;
-      if (auto attr = module->getAttrOfType<ConventionAttr>(
-              "body_type_lowering");
-          attr && attr.getValue() == Convention::Scalarized)
-        bodyMode = PreserveAggregate::None;
-      TypeLoweringVisitor visitor(context, aggregateMode, bodyMode, memoryMode,
-                                  symTable, cache, conventions);
-      if (failed(visitor.lowerModule(module))) {
-        failedModules[i] = 1;
-        size_t seen = firstFailure.load();
-        while (i < seen && !firstFailure.compare_exchange_weak(seen, i)) {
-        }
-      }
-    };
-    size_t numModules = modules.size();
-    if (!context->isMultithreadingEnabled() || numModules <= 1) {
-      // One after the other, stopping at the first failure.
-      for (size_t i = 0; i != numModules; ++i) {
-        lowerOne(i);
-        if (failedModules[i])
-          break;
-      }
-    } else {
-      std::atomic<size_t> next(0);
-      auto worker = [&] {
-        for (size_t i = next++; i < numModules; i = next++)
-          lowerOne(i);
-      };
-      auto &pool = context->getThreadPool();
-      llvm::ThreadPoolTaskGroup group(pool);
-      size_t numTasks =
-          std::min<size_t>(pool.getMaxConcurrency(), numModules);
-      for (size_t k = 0; k != numTasks; ++k)
-        group.async(worker);
-      group.wait();
-    }
-    size_t last = firstFailure.load();
-    diagnostics.release(last);
-    if (last != modules.size())
-      signalPassFailure();
-  }
+  size_t firstFailure =
+      forEachModuleUntilFailure(context, modules.size(), [&](size_t i) {
+        auto module = modules[i];
+        PreserveMode bodyMode = aggregateMode;
+        if (auto attr = module->getAttrOfType<ConventionAttr>(
+                "body_type_lowering");
+            attr && attr.getValue() == Convention::Scalarized)
+          bodyMode = PreserveAggregate::None;
+        TypeLoweringVisitor visitor(context, aggregateMode, bodyMode,
+                                    memoryMode, symTable, cache, conventions);
+        return visitor.lowerModule(module);
+      });
+  if (firstFailure != modules.size())
+    signalPassFailure();
 }

@@ -475,41 +475,11 @@ void ProbesToSignalsPass::runOnOperation() {
   // first module that failed, so that the report does not depend on how the
   // modules were scheduled.
   size_t numModules = modules.size();
-  std::atomic<size_t> firstFailure(numModules);
-  {
-    ModuleDiagnostics diagnostics(context, numModules);
-    auto processOne = [&](size_t i) {
-      if (i > firstFailure.load())
-        return;
-      ModuleDiagnostics::Scope scope(&diagnostics, i);
-      ProbeVisitor visitor(irn);
-      if (failed(visitor.visit(modules[i]))) {
-        size_t seen = firstFailure.load();
-        while (i < seen && !firstFailure.compare_exchange_weak(seen, i)) {
-        }
-      }
-    };
-    if (!context->isMultithreadingEnabled() || numModules <= 1) {
-      for (size_t i = 0; i != numModules && firstFailure.load() == numModules;
-           ++i)
-        processOne(i);
-    } else {
-      // A task group of the context's pool rather than MLIR's parallel loop,
-      // whose own diagnostic handler would release every module's reports.
-      std::atomic<size_t> next(0);
-      auto worker = [&] {
-        for (size_t i = next++; i < numModules; i = next++)
-          processOne(i);
-      };
-      auto &pool = context->getThreadPool();
-      llvm::ThreadPoolTaskGroup group(pool);
-      size_t numTasks = std::min<size_t>(pool.getMaxConcurrency(), numModules);
-      for (size_t k = 0; k != numTasks; ++k)
-        group.async(worker);
-      group.wait();
-    }
-    diagnostics.release(firstFailure.load());
-  }
-  if (firstFailure.load() != numModules)
+  size_t firstFailure =
+      forEachModuleUntilFailure(context, numModules, [&](size_t i) {
+        ProbeVisitor visitor(irn);
+        return visitor.visit(modules[i]);
+      });
+  if (firstFailure != numModules)
     signalPassFailure();
 }

@@ -434,7 +434,6 @@ def FlattenMemory : Pass<"firrtl-flatten-memory", "firrtl::FModuleOp"> {
   ];
 }
 
-
 //===----------------------------------------------------------------------===//
 // Inter-module: inlining and inner symbols
 //===----------------------------------------------------------------------===//
@@ -506,8 +505,6 @@ def IMConstProp : Pass<"firrtl-imconstprop", "firrtl::CircuitOp"> {
     Statistic<"numErasedOp", "num-erased-op", "Number of operations erased">,
   ];
 }
-
-
 
 def LowerXMR : Pass<"firrtl-lower-xmr", "firrtl::CircuitOp"> {
   let summary = "Lower ref ports to XMR";
@@ -614,6 +611,5 @@ def CreateVarnelMetadata : Pass<"firrtl-emit-metadata", "mlir::ModuleOp"> {
            "File to which emit seq meme metadata">,
   ];
 }
-
 
 #endif
