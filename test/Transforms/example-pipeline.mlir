@@ -17,9 +17,9 @@
 // CHECK: firrtl.module private @Top_Verification() {
 // CHECK-NEXT: firrtl.xmr.deref @xmrPath : !firrtl.UInt<9>
 // CHECK-NEXT: firrtl.xmr.deref @xmrPath_0 : !firrtl.UInt<9>
-// CHECK: firrtl.module @Top(input %clock: !firrtl.Clock, input %reset: !firrtl.AsyncReset, input %in: !firrtl.UInt<8>, output %out: !firrtl.UInt<10>, output %io_seen: !firrtl.UInt<9>, input %io_ready: !firrtl.UInt<1>) {
-// CHECK: firrtl.instance "left" @Child(input reset: !firrtl.AsyncReset, input clock: !firrtl.Clock, input rst: !firrtl.AsyncReset, input x: !firrtl.UInt<8>, output y: !firrtl.UInt<9>, output h_0: !firrtl.UInt<9>, output h_1: !firrtl.UInt<9>)
-// CHECK-NEXT: firrtl.matchingconnect %left.reset, %reset : !firrtl.AsyncReset
+// CHECK: firrtl.module @Top(input %clock: !firrtl.Clock, input %reset: !firrtl.AsyncReset, input %in: !firrtl.UInt<8>, output %out: !firrtl.UInt<10>, output %io_seen: !firrtl.UInt<9>, input %io_ready: !firrtl.UInt<1>, output %memout: !firrtl.UInt<8>) {
+// CHECK: firrtl.instance "left" @Child(input reset: !firrtl.AsyncReset, input clock: !firrtl.Clock, input rst: !firrtl.AsyncReset, input x: !firrtl.UInt<8>, output y: !firrtl.UInt<9>, output h_0: !firrtl.UInt<9>, output h_1: !firrtl.UInt<9>, output mem: !firrtl.UInt<8>, input sram_0_extra: !firrtl.UInt<4> annotations [{class = "firrtl.transforms.DontTouchAnnotation"}]) sym @left
+// CHECK: firrtl.matchingconnect %left.reset, %reset : !firrtl.AsyncReset
 // The dynamic read of the vector is a multiplexer over its elements.
 // CHECK: firrtl.multibitmux %io_ready, %left.h_1, %left.h_0
 // The bound module is instantiated unprinted and bound from its own file.
@@ -28,7 +28,12 @@
 // CHECK: firrtl.bind #hw.innerref<@Top::@verification>
 // CHECK-NOT: firrtl.layer
 // CHECK-NOT: Probe<
-// CHECK: firrtl.module private @Child(input %reset: !firrtl.AsyncReset, input %clock: !firrtl.Clock, input %rst: !firrtl.AsyncReset, input %x: !firrtl.UInt<8>, output %y: !firrtl.UInt<9>, output %h_0: !firrtl.UInt<9>, output %h_1: !firrtl.UInt<9>) {
+// The sequential memory becomes a wrapper around a memory module with the
+// extra port, threaded up to the design under test (Child, which stays
+// public as the design).
+// CHECK: firrtl.module private @table(
+// CHECK: firrtl.memmodule private @table_ext(
+// CHECK: firrtl.module @Child(input %reset: !firrtl.AsyncReset, input %clock: !firrtl.Clock, input %rst: !firrtl.AsyncReset, input %x: !firrtl.UInt<8>, output %y: !firrtl.UInt<9>, output %h_0: !firrtl.UInt<9>, output %h_1: !firrtl.UInt<9>, output %mem: !firrtl.UInt<8>, input %sram_0_extra: !firrtl.UInt<4> annotations [{class = "firrtl.transforms.DontTouchAnnotation"}]) attributes {annotations = [{class = "varnel.enterprise.firrtl.MarkDUTAnnotation"}]} {
 // The "sum" wire became a node and kept its DontTouch annotation.
 // CHECK: %sum = firrtl.node "sum" %{{.+}} annotations [{class = "firrtl.transforms.DontTouchAnnotation"}] : !firrtl.UInt<9>
 // CHECK: %q = firrtl.regreset "q" clock %clock reset %rst init %{{.+}} {firrtl.random_init_start = 0 : ui64} : !firrtl.AsyncReset, !firrtl.UInt<1> -> !firrtl.UInt<9>
@@ -43,3 +48,7 @@
 // CHECK: %hist_0 = firrtl.wire "hist_0" : !firrtl.UInt<9>
 // CHECK: %hist_1 = firrtl.node "hist_1" %sum annotations [{class = "firrtl.transforms.DontTouchAnnotation"}] : !firrtl.UInt<9>
 // CHECK-NOT: firrtl.invalidvalue
+// The extra-port listing file names the memory through a path from the
+// design under test.
+// CHECK: emit.file "metadata/sram.txt" {
+// CHECK-NEXT{LITERAL}: sv.verbatim "0 -> {{0}}.{{1}}\0A" symbols [@Child, @nla]

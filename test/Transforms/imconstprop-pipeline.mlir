@@ -5,17 +5,17 @@
 // RUN: sed -e '/firrtl.connect %%out, %%sum/{r %S/Inputs/imconstprop-constant-reader.mlir.in' -e 'd}' \
 // RUN:     -e '0,/^  }$/{/^  }$/r %S/Inputs/imconstprop-constant-module.mlir.in' -e '}' \
 // RUN:     %S/../../examples/example.mlir > %t.in.mlir
-// RUN: norvex-opt %t.in.mlir --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-lower-types, any(firrtl-expand-whens), firrtl-imconstprop))' -o %t.out 2>&1 | count 0
+// RUN: norvex-opt %t.in.mlir --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl.module(firrtl-lower-chirrtl), firrtl-infer-widths, firrtl-infer-resets, firrtl-lower-types, any(firrtl-expand-whens), firrtl-imconstprop))' -o %t.out 2>&1 | count 0
 // RUN: FileCheck %s < %t.out
 // RUN: norvex-opt %t.out -o /dev/null
-// RUN: norvex-opt %t.in.mlir --mlir-disable-threading --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-lower-types, any(firrtl-expand-whens), firrtl-imconstprop))' | cmp - %t.out
+// RUN: norvex-opt %t.in.mlir --mlir-disable-threading --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl.module(firrtl-lower-chirrtl), firrtl-infer-widths, firrtl-infer-resets, firrtl-lower-types, any(firrtl-expand-whens), firrtl-imconstprop))' | cmp - %t.out
 // Then dead code elimination on the builtin module.
-// RUN: norvex-opt %t.in.mlir --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-lower-types, any(firrtl-expand-whens), firrtl-imconstprop), firrtl-imdeadcodeelim)' -o %t.dce 2> %t.dce.err
+// RUN: norvex-opt %t.in.mlir --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl.module(firrtl-lower-chirrtl), firrtl-infer-widths, firrtl-infer-resets, firrtl-lower-types, any(firrtl-expand-whens), firrtl-imconstprop), firrtl-imdeadcodeelim)' -o %t.dce 2> %t.dce.err
 // RUN: FileCheck %s --check-prefix=DCE < %t.dce
 // RUN: FileCheck %s --check-prefix=WARN < %t.dce.err
 // RUN: norvex-opt %t.dce -o /dev/null
-// RUN: norvex-opt %t.in.mlir --mlir-disable-threading --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-lower-types, any(firrtl-expand-whens), firrtl-imconstprop), firrtl-imdeadcodeelim)' 2>&1 >/dev/null | cmp - %t.dce.err
-// RUN: norvex-opt %t.in.mlir --mlir-disable-threading --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl-infer-widths, firrtl-infer-resets, firrtl-lower-types, any(firrtl-expand-whens), firrtl-imconstprop), firrtl-imdeadcodeelim)' 2>/dev/null | cmp - %t.dce
+// RUN: norvex-opt %t.in.mlir --mlir-disable-threading --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl.module(firrtl-lower-chirrtl), firrtl-infer-widths, firrtl-infer-resets, firrtl-lower-types, any(firrtl-expand-whens), firrtl-imconstprop), firrtl-imdeadcodeelim)' 2>&1 >/dev/null | cmp - %t.dce.err
+// RUN: norvex-opt %t.in.mlir --mlir-disable-threading --pass-pipeline='builtin.module(firrtl.circuit(firrtl-lower-annotations, firrtl.module(firrtl-lower-chirrtl), firrtl-infer-widths, firrtl-infer-resets, firrtl-lower-types, any(firrtl-expand-whens), firrtl-imconstprop), firrtl-imdeadcodeelim)' 2>/dev/null | cmp - %t.dce
 
 // Top's adder reads the constant 5 in place of the instance result; the
 // instance and its ports stay.
@@ -32,7 +32,7 @@
 // The DontTouch "sum" keeps its wire and its connect; Child's inputs differ
 // per instance only through Top's input, so nothing in Child is constant but
 // its own literals.
-// CHECK-LABEL: firrtl.module private @Child(
+// CHECK-LABEL: firrtl.module {{(private )?}}@Child(
 // CHECK:         %sum = firrtl.wire "sum" annotations [{class = "firrtl.transforms.DontTouchAnnotation"}] : !firrtl.UInt<9>
 // CHECK-NEXT:    firrtl.connect %sum, %{{.+}} : !firrtl.UInt<9>, !firrtl.UInt<9>
 // CHECK:         firrtl.mux %{{.+}}, %x, %sum
@@ -48,6 +48,6 @@
 // DCE-NEXT:    firrtl.connect %out, %[[TOTAL]]
 // DCE-LABEL: firrtl.module private @Konst() attributes {annotations = [{class = "norvex.FullResetAnnotation"}]} {
 // DCE-NEXT:  }
-// DCE-LABEL: firrtl.module private @Child(
+// DCE-LABEL: firrtl.module {{(private )?}}@Child(
 // DCE:         %sum = firrtl.wire "sum" annotations [{class = "firrtl.transforms.DontTouchAnnotation"}] : !firrtl.UInt<9>
 // WARN: warning: module `Konst` is empty but cannot be removed because the module has annotations [{class = "norvex.FullResetAnnotation"}]
