@@ -1,4 +1,4 @@
-//===- SpecializeLayers.cpp - fix layers as always or never present -------===//
+//===- LayerPresence.cpp - fix layers as always or never present ----------===//
 //
 // The circuit's enable and disable lists (and its default specialisation)
 // decide, per layer path, whether a layer is always present or never:
