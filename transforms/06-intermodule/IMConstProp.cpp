@@ -16,6 +16,7 @@
 //
 //===----------------------------------------------------------------------===//
 
+#include "llvm/ADT/TypeSwitch.h"
 #include "IMConstPropLattice.h"
 #include "mlir/IR/Builders.h"
 #include "mlir/IR/Dialect.h"
@@ -318,6 +319,16 @@ void IMConstPropPass::drainSeedStack() {
   }
 }
 
+/// The value of a scalar constant of any kind (integer, special, string,
+/// property integer, boolean), or null for any other operation.
+static Attribute getScalarConstantValue(Operation *op) {
+  return llvm::TypeSwitch<Operation *, Attribute>(op)
+      .Case<ConstantOp, SpecialConstantOp, StringConstantOp,
+            FIntegerConstantOp, BoolConstantOp>(
+          [](auto constant) -> Attribute { return constant.getValueAttr(); })
+      .Default([](Operation *) { return Attribute(); });
+}
+
 bool IMConstPropPass::seedOperations(Block *block, Block::iterator it) {
   for (auto end = block->end(); it != end; ++it) {
     Operation &op = *it;
@@ -341,29 +352,8 @@ bool IMConstPropPass::seedOperations(Block *block, Block::iterator it) {
           markOverdefined(result);
       continue;
     }
-    if (auto constant = dyn_cast<ConstantOp>(op)) {
-      mergeLatticeValue(FieldRef(constant.getResult(), 0),
-                        LatticeValue(constant.getValueAttr()));
-      continue;
-    }
-    if (auto constant = dyn_cast<SpecialConstantOp>(op)) {
-      mergeLatticeValue(FieldRef(constant.getResult(), 0),
-                        LatticeValue(constant.getValueAttr()));
-      continue;
-    }
-    if (auto constant = dyn_cast<StringConstantOp>(op)) {
-      mergeLatticeValue(FieldRef(constant.getResult(), 0),
-                        LatticeValue(constant.getValueAttr()));
-      continue;
-    }
-    if (auto constant = dyn_cast<FIntegerConstantOp>(op)) {
-      mergeLatticeValue(FieldRef(constant.getResult(), 0),
-                        LatticeValue(constant.getValueAttr()));
-      continue;
-    }
-    if (auto constant = dyn_cast<BoolConstantOp>(op)) {
-      mergeLatticeValue(FieldRef(constant.getResult(), 0),
-                        LatticeValue(constant.getValueAttr()));
+    if (Attribute value = getScalarConstantValue(&op)) {
+      mergeLatticeValue(FieldRef(op.getResult(0), 0), LatticeValue(value));
       continue;
     }
     if (auto constant = dyn_cast<AggregateConstantOp>(op)) {
