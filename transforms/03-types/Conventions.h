@@ -24,6 +24,28 @@ inline Convention getLoweringConvention(FModuleLike module,
   return module.getConvention();
 }
 
+/// Attribute names the type and signature lowerings read and write on every
+/// module and declaration, interned once per run.
+struct AttrCache {
+  explicit AttrCache(mlir::MLIRContext *context)
+      : nameAttr(mlir::StringAttr::get(context, "name")),
+        nameKindAttr(mlir::StringAttr::get(context, "nameKind")),
+        sPortDirections(mlir::StringAttr::get(context, "portDirections")),
+        sPortNames(mlir::StringAttr::get(context, "portNames")),
+        sPortTypes(mlir::StringAttr::get(context, "portTypes")),
+        sPortLocations(mlir::StringAttr::get(context, "portLocations")),
+        sPortAnnotations(mlir::StringAttr::get(context, "portAnnotations")),
+        sDomainInfo(mlir::StringAttr::get(context, "domainInfo")),
+        sPortSymbols(mlir::StringAttr::get(context, "portSymbols")),
+        sAnnotations(mlir::StringAttr::get(context, "annotations")),
+        aEmpty(mlir::ArrayAttr::get(context, {})) {}
+
+  mlir::StringAttr nameAttr, nameKindAttr, sPortDirections, sPortNames,
+      sPortTypes, sPortLocations, sPortAnnotations, sDomainInfo, sPortSymbols,
+      sAnnotations;
+  mlir::ArrayAttr aEmpty;
+};
+
 } // namespace firrtl
 } // namespace norvex
 

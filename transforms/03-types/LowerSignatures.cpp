@@ -79,22 +79,6 @@ struct FieldMapEntry {
 using PortConversion = SmallVector<FieldMapEntry, 1>;
 using ConversionTable = llvm::DenseMap<StringAttr, PortConversion>;
 
-/// Attribute names used on every module, interned once per run.
-struct AttrCache {
-  explicit AttrCache(MLIRContext *context)
-      : sPortDirections(StringAttr::get(context, "portDirections")),
-        sPortNames(StringAttr::get(context, "portNames")),
-        sPortTypes(StringAttr::get(context, "portTypes")),
-        sPortLocations(StringAttr::get(context, "portLocations")),
-        sPortAnnotations(StringAttr::get(context, "portAnnotations")),
-        sDomainInfo(StringAttr::get(context, "domainInfo")),
-        aEmpty(ArrayAttr::get(context, {})) {}
-
-  StringAttr sPortDirections, sPortNames, sPortTypes, sPortLocations,
-      sPortAnnotations, sDomainInfo;
-  ArrayAttr aEmpty;
-};
-
 //===----------------------------------------------------------------------===//
 // Port conversion
 //===----------------------------------------------------------------------===//

@@ -44,27 +44,6 @@ using PreserveMode = PreserveAggregate::PreserveMode;
 
 namespace {
 
-/// Attribute names used on every module, interned once per run.
-struct AttrCache {
-  explicit AttrCache(MLIRContext *context)
-      : nameAttr(StringAttr::get(context, "name")),
-        nameKindAttr(StringAttr::get(context, "nameKind")),
-        sPortDirections(StringAttr::get(context, "portDirections")),
-        sPortNames(StringAttr::get(context, "portNames")),
-        sPortTypes(StringAttr::get(context, "portTypes")),
-        sPortLocations(StringAttr::get(context, "portLocations")),
-        sPortAnnotations(StringAttr::get(context, "portAnnotations")),
-        sDomainInfo(StringAttr::get(context, "domainInfo")),
-        sPortSymbols(StringAttr::get(context, "portSymbols")),
-        sAnnotations(StringAttr::get(context, "annotations")),
-        aEmpty(ArrayAttr::get(context, {})) {}
-
-  StringAttr nameAttr, nameKindAttr, sPortDirections, sPortNames, sPortTypes,
-      sPortLocations, sPortAnnotations, sDomainInfo, sPortSymbols,
-      sAnnotations;
-  ArrayAttr aEmpty;
-};
-
 using ConventionTable = llvm::DenseMap<Operation *, Convention>;
 
 /// Records every operation a builder inserts, so that lowerProducer can tell
