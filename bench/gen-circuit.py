@@ -105,8 +105,13 @@ blocks, two blocks of one layer, a block of the disabled layer with an
 instance of a module enabled only under it, a block of the enabled layer,
 logic that only the blocks read and logic that nothing reads, a probe port
 coloured with a layer, leaf instances inside blocks, and now and then an
-instance of an external module with known layers. Without --layers the
-text is as before, byte for byte.
+instance of an external module with known layers. A further block reads
+every kind of outside value layer lowering captures: a port, an instance's
+output and input, a register, an expression, a zero-width wire, a child's
+probe, a forced wire and a format string; now and then a module with
+domains crossing a bind block (an input domain port, an outside anonymous
+domain, an output domain driven inside) and a bundle with a flipped field
+read inside. Without --layers the text is as before, byte for byte.
 
 Every width follows from the known widths of the top module's inputs, the
 constants and the memories: each value's width stays bounded (values whose
@@ -2149,6 +2154,10 @@ def layers_circuit(opts, out):
     lines, ops = [], 0
     u8 = "!firrtl.UInt<8>"
     pa = "!firrtl.Probe<UInt<8>, @A>"
+    u0, u1 = "!firrtl.UInt<0>", "!firrtl.UInt<1>"
+    dt = "!firrtl.Domain<@ClockDomain, name: String>"
+    bt = "!firrtl.Bundle<p: UInt<8>, flip q: UInt<8>>"
+    doms = max(1, n // 40)
 
     def emit(text, count=1):
         nonlocal ops
@@ -2165,6 +2174,7 @@ def layers_circuit(opts, out):
     emit("  firrtl.layer @Dis bind {\n    firrtl.layer @Sub bind {\n    }\n  }")
     emit("  firrtl.layer @En bind {\n    firrtl.layer @Inner bind {\n"
          "      firrtl.layer @Deep inline {\n      }\n    }\n  }")
+    emit("  firrtl.domain @ClockDomain(name: !firrtl.String)")
 
     ports = (f"input %clock: !firrtl.Clock, input %in: {u8}, "
              f"output %out: {u8}, output %probe: {pa}")
@@ -2212,6 +2222,31 @@ def layers_circuit(opts, out):
             o = instance(f"c{j}", f"Mod_{c}", "%clock", acc)
             emit(f"    %x{j} = firrtl.xor {o}, %k : ({u8}, {u8}) -> {u8}")
             acc = f"%x{j}"
+        # Values that stay outside the blocks (read both outside and
+        # inside) and are captured: a register, a zero-width wire, a
+        # forceable wire forced inside a block, a format string printed
+        # both outside and inside, and a module with domains.
+        emit(f'    %r = firrtl.reg "r" clock %clock : {u8}')
+        emit(f"    firrtl.matchingconnect %r, {acc} : {u8}")
+        emit(f'    %zw = firrtl.wire "zw" : {u0}')
+        emit(f"    %z0 = firrtl.constant 0 : {u0}")
+        emit(f"    firrtl.matchingconnect %zw, %z0 : {u0}")
+        emit(f'    %fw, %fw_ref = firrtl.wire "fw" forceable : {u8}')
+        emit(f"    firrtl.matchingconnect %fw, %r : {u8}")
+        emit(f"    %en1 = firrtl.bits %in, 0, 0 : ({u8}) -> {u1}")
+        emit("    %t = firrtl.time : !firrtl.FString")
+        emit(f'    firrtl.printf %clock, %en1, "{{{{}}}} out"(%t) : '
+             f"!firrtl.Clock, {u1}, !firrtl.FString")
+        if i % 20 == 3:
+            dom = (i // 20) % doms
+            emit("    %dn = firrtl.domain.createanon @ClockDomain : "
+                 f"{dt}")
+            emit(f"    %dm.clock, %dm.d, %dm.in, %dm.o = firrtl.instance \"dm\" "
+                 f"@Dom_{dom}(input clock: !firrtl.Clock, input d: {dt}, "
+                 f"input in: {u8}, output o: {dt})")
+            emit(f"    firrtl.matchingconnect %dm.clock, %clock : !firrtl.Clock")
+            emit(f"    firrtl.domain.define %dm.d, %dn : {dt}")
+            emit(f"    firrtl.matchingconnect %dm.in, %r : {u8}")
         if i % 40 == 0:
             e = (i // 40) % ext
             emit(f'    %e.i = firrtl.instance "e" @Ext_{e}(input i: {u8})')
@@ -2263,6 +2298,52 @@ def layers_circuit(opts, out):
         emit("    firrtl.layerblock @A {", 1)
         emit(f'      %a2 = firrtl.node "a2" %s1 : {u8}')
         emit("    }", 0)
+        # A third block of A reading every kind of outside value: a port,
+        # an instance's output and input, declarations, an expression, a
+        # zero-width value, a probe of a child, a forced wire and a format
+        # string.
+        emit("    firrtl.layerblock @A {", 1)
+        emit(f'      %cp = firrtl.node "cp" %clock : !firrtl.Clock')
+        if children[i]:
+            emit(f'      %co = firrtl.node "co" %c0.out : {u8}')
+            emit(f'      %ci = firrtl.node "ci" %c0.in : {u8}')
+            emit(f"      %pr = firrtl.ref.resolve %c0.probe : ({pa}) -> {u8}")
+            emit(f'      %cpr = firrtl.node "cpr" %pr : {u8}')
+        if acc != "%in":
+            emit(f'      %cx = firrtl.node "cx" {acc} : {u8}')
+        emit(f'      %cr = firrtl.node "cr" %r : {u8}')
+        emit(f'      %cz = firrtl.node "cz" %zw : {u0}')
+        emit(f"      firrtl.ref.force %clock, %en1, %fw_ref, %k : "
+             f"!firrtl.Clock, {u1}, !firrtl.RWProbe<UInt<8>>, {u8}")
+        emit(f'      firrtl.printf %clock, %en1, "{{{{}}}} in"(%t) : '
+             f"!firrtl.Clock, {u1}, !firrtl.FString")
+        emit("    }", 0)
+        emit("  }", 0)
+
+    # Domains crossing a bind block: an input port read, an outside
+    # anonymous domain read and an output port driven inside; and a bundle
+    # with a flipped field read inside, whose access moves out of the block.
+    for j in range(doms):
+        emit(f"  firrtl.module private @Dom_{j}(input %clock: !firrtl.Clock, "
+             f"input %d: {dt}, input %in: {u8}, output %o: {dt}) {{", 1)
+        emit(f"    %anon = firrtl.domain.createanon @ClockDomain : {dt}")
+        emit(f'    %dw = firrtl.wire "dw" : {dt}')
+        emit(f"    firrtl.domain.define %dw, %anon : {dt}")
+        emit(f'    %bw = firrtl.wire "bw" : {bt}')
+        emit(f"    %bp = firrtl.subfield %bw[p] : ({bt}) -> {u8}")
+        emit(f"    firrtl.matchingconnect %bp, %in : {u8}")
+        emit(f"    %bq = firrtl.subfield %bw[q] : ({bt}) -> {u8}")
+        emit(f"    firrtl.matchingconnect %bq, %in : {u8}")
+        emit("    firrtl.layerblock @A {", 1)
+        emit(f'      %x = firrtl.wire "x" : {dt}')
+        emit(f"      firrtl.domain.define %x, %d : {dt}")
+        emit(f'      %y = firrtl.wire "y" : {dt}')
+        emit(f"      firrtl.domain.define %y, %anon : {dt}")
+        emit(f"      %c = firrtl.domain.createanon @ClockDomain : {dt}")
+        emit(f"      firrtl.domain.define %o, %c : {dt}")
+        emit(f"      %ip = firrtl.subfield %bw[p] : ({bt}) -> {u8}")
+        emit(f'      %nb = firrtl.node "nb" %ip : {u8}')
+        emit("    }", 0)
         emit("  }", 0)
 
     for j in range(leaves):
@@ -2278,7 +2359,7 @@ def layers_circuit(opts, out):
              "knownLayers [@A, @A::@B, @Dis, @En, @En::@Inner]", 1)
     emit("}", 0)
     out.write("\n".join(lines) + "\n")
-    return ops, n + 2 * leaves + ext + 1, 0
+    return ops, n + 2 * leaves + ext + doms + 1, 0
 
 
 
