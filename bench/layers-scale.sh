@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Times the layer passes (specialisation, sinking, merging, the check) at
+# Times the layer passes (specialisation, sinking, merging, the check,
+# reference lowering and layer lowering) at
 # factor 1 to 10 of the generated layer circuit (bench/gen-circuit.py
 # --layers; factor 1 is about 400 modules), on all threads and on one, and
 # writes bench/results/layers-scale.txt. Not a test; run it by hand:
@@ -18,4 +19,6 @@ exec bash "$here/pass-scale.sh" layers-scale \
   firrtl-specialize-layers \
   firrtl-layer-sink \
   "firrtl.module(firrtl-layer-merge)" \
-  firrtl-check-layers
+  firrtl-check-layers \
+  firrtl-lower-xmr \
+  firrtl-lower-layers
