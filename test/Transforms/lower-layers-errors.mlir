@@ -82,3 +82,17 @@ firrtl.circuit "LayerName" {
   // expected-error @below {{output file name 'layers-LayerName-p/q.sv' contains a path separator}}
   firrtl.module @LayerName() {}
 }
+
+// -----
+
+// A property that is not a constant cannot be carried into a bind block.
+firrtl.circuit "Property" {
+  firrtl.layer @A bind {}
+  firrtl.module @Property(input %p: !firrtl.Bool) {
+    // expected-note @below {{the layerblock is defined here}}
+    firrtl.layerblock @A {
+      // expected-error @below {{'firrtl.property_assert' op captures a property defined outside its enclosing bind-convention layerblock.  The 'LowerLayers' pass cannot lower this as a property cannot be read through a hierarchical reference.}}
+      firrtl.property_assert %p, "m" : !firrtl.Bool
+    }
+  }
+}

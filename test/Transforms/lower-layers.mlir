@@ -221,3 +221,56 @@ firrtl.circuit "Hoisted" {
     }
   }
 }
+
+// -----
+
+// Format strings and property constants are cloned next to their users and
+// a force's reference at the start of the block; a clone made inside a
+// nested inline block serves later users there, but not one after it.
+
+// CHECK-LABEL: firrtl.circuit "Clones"
+firrtl.circuit "Clones" {
+  firrtl.layer @A bind {
+    firrtl.layer @B inline {}
+  }
+  hw.hierpath private @w [@Clones::@w]
+  // CHECK:      firrtl.module private @Clones_A() {
+  // CHECK-NEXT:   %[[REF:[0-9]+]] = firrtl.xmr.ref @w : !firrtl.RWProbe<UInt<1>>
+  // CHECK-NEXT:   %[[EN:[0-9]+]] = firrtl.xmr.deref
+  // CHECK-NEXT:   %[[CLK:[0-9]+]] = firrtl.xmr.deref
+  // CHECK-NEXT:   sv.ifdef @layer$A$B {
+  // CHECK-NEXT:     %[[T0:[0-9]+]] = firrtl.time : !firrtl.FString
+  // CHECK-NEXT:     firrtl.printf %[[CLK]], %[[EN]], "a"(%[[T0]])
+  // CHECK-NEXT:     firrtl.printf %[[CLK]], %[[EN]], "b"(%[[T0]])
+  // CHECK-NEXT:   }
+  // CHECK-NEXT:   %[[T1:[0-9]+]] = firrtl.time : !firrtl.FString
+  // CHECK-NEXT:   firrtl.printf %[[CLK]], %[[EN]], "c"(%[[T1]])
+  // CHECK-NEXT:   %[[B:[0-9]+]] = firrtl.bool true
+  // CHECK-NEXT:   firrtl.property_assert %[[B]], "m"
+  // CHECK-NEXT:   firrtl.ref.force %[[CLK]], %[[EN]], %[[REF]], %[[EN]]
+  // CHECK-NEXT: }
+  // CHECK-NEXT: firrtl.module @Clones(
+  // CHECK-NEXT:   firrtl.xmr.ref @w
+  // CHECK-NEXT:   %w = firrtl.wire "w" sym @w
+  // CHECK-NEXT:   %[[TO:[0-9]+]] = firrtl.time
+  // CHECK-NEXT:   firrtl.bool true
+  // CHECK-NEXT:   firrtl.printf %clock, %en, "o"(%[[TO]])
+  // CHECK-NEXT:   firrtl.instance "a" droppable @Clones_A() sym @a doNotPrint attributes {output_file = #hw.output_file<"layers-Clones-A.sv", excludeFromFileList>}
+  // CHECK-NEXT: }
+  firrtl.module @Clones(input %clock: !firrtl.Clock, input %en: !firrtl.UInt<1>) {
+    %ref = firrtl.xmr.ref @w : !firrtl.RWProbe<UInt<1>>
+    %w = firrtl.wire "w" sym @w : !firrtl.UInt<1>
+    %t = firrtl.time : !firrtl.FString
+    %b = firrtl.bool true
+    firrtl.printf %clock, %en, "o"(%t) : !firrtl.Clock, !firrtl.UInt<1>, !firrtl.FString
+    firrtl.layerblock @A {
+      firrtl.layerblock @A::@B {
+        firrtl.printf %clock, %en, "a"(%t) : !firrtl.Clock, !firrtl.UInt<1>, !firrtl.FString
+        firrtl.printf %clock, %en, "b"(%t) : !firrtl.Clock, !firrtl.UInt<1>, !firrtl.FString
+      }
+      firrtl.printf %clock, %en, "c"(%t) : !firrtl.Clock, !firrtl.UInt<1>, !firrtl.FString
+      firrtl.property_assert %b, "m" : !firrtl.Bool
+      firrtl.ref.force %clock, %en, %ref, %en : !firrtl.Clock, !firrtl.UInt<1>, !firrtl.RWProbe<UInt<1>>, !firrtl.UInt<1>
+    }
+  }
+}

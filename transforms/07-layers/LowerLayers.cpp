@@ -520,6 +520,8 @@ struct ModuleLowering {
     std::string name = getFieldName(getFieldRefFromValue(value), true).first;
     return portNamespace.newName(name.empty() ? "anonDomain" : name).str();
   }
+  /// The replacement of an outside value read by `user` inside the block;
+  /// null once an error has been reported.
   Value capture(Operation *user, Value value);
   LogicalResult visit(Operation *op);
 };
@@ -606,9 +608,24 @@ FailureOr<Value> ModuleLowering::getDomainInputPort(Value value, Location loc) {
   return arg;
 }
 
+/// Whether a value of this type is carried into a bound module by cloning
+/// its defining operation next to the user: format strings, and properties,
+/// which no hierarchical reference can read.
+static bool isClonedCapture(Type type) {
+  return isa<FStringType, PropertyType>(type);
+}
+
 Value ModuleLowering::capture(Operation *user, Value value) {
-  if (auto it = captures.find(value); it != captures.end())
-    return it->second;
+  // A clone made next to an earlier user sits in that user's region; a user
+  // in an enclosing region (after a nested inline block, say) gets a clone
+  // of its own, as the earlier one does not dominate it.
+  if (auto it = captures.find(value); it != captures.end()) {
+    Operation *cloned = isClonedCapture(value.getType())
+                            ? it->second.getDefiningOp()
+                            : nullptr;
+    if (!cloned || cloned->getParentRegion()->isAncestor(user->getParentRegion()))
+      return it->second;
+  }
   Location loc = value.getLoc();
   MLIRContext *context = value.getContext();
   OpBuilder builder = OpBuilder::atBlockBegin(block.getBody());
@@ -619,6 +636,25 @@ Value ModuleLowering::capture(Operation *user, Value value) {
     Operation *clone = before.clone(*def);
     Value result = clone->getResult(cast<OpResult>(value).getResultNumber());
     return captures[value] = result;
+  }
+  // A property has no hardware to reach by path: an operand-free pure
+  // definition (a constant) is cloned like a format string; any other
+  // property (a port, an instance result, an expression over outside
+  // values) cannot enter the bound module and fails the lowering.
+  if (isa<PropertyType>(value.getType())) {
+    if (def && def->getNumOperands() == 0 && def->getNumRegions() == 0 &&
+        isPure(def)) {
+      OpBuilder before(user);
+      Operation *clone = before.clone(*def);
+      Value result = clone->getResult(cast<OpResult>(value).getResultNumber());
+      return captures[value] = result;
+    }
+    auto diag = user->emitOpError(
+        "captures a property defined outside its enclosing bind-convention "
+        "layerblock.  The 'LowerLayers' pass cannot lower this as a property "
+        "cannot be read through a hierarchical reference.");
+    diag.attachNote(block.getLoc()) << "the layerblock is defined here";
+    return Value();
   }
   if (auto ref = dyn_cast_or_null<XMRRefOp>(def)) {
     Value result = builder.clone(*ref)->getResult(0);
@@ -638,6 +674,8 @@ Value ModuleLowering::capture(Operation *user, Value value) {
     }
     if (root != value) {
       Value result = capture(user, root);
+      if (!result)
+        return result;
       return captures[value] = result;
     }
   }
@@ -821,6 +859,8 @@ LogicalResult ModuleLowering::visit(Operation *op) {
       continue;
     }
     Value replacement = capture(op, value);
+    if (!replacement)
+      return failure();
     operand.set(replacement);
   }
   if (auto verbatim = dyn_cast<sv::VerbatimOp>(op))
