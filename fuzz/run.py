@@ -47,6 +47,15 @@ VARIANTS = [
     'firrtl.module(firrtl-vectorization)',
 ]
 
+# Passes that run on the whole module rather than inside the circuit: each
+# alone, and the metadata pass (the last step of the flow) after the road.
+METADATA = 'firrtl-emit-metadata{repl-seq-mem=true repl-seq-mem-file=mems.conf}'
+TOP_PASSES = [
+    'firrtl-imdeadcodeelim',
+    'firrtl-inner-symbol-dce',
+    METADATA,
+]
+
 
 def pipelines():
     """(name, pipeline): each pass alone, then the road's prefixes of two and
@@ -54,9 +63,12 @@ def pipelines():
     def wrap(passes):
         return 'builtin.module(firrtl.circuit(%s))' % ', '.join(passes)
     out = [(p, wrap([p])) for p in ROAD + VARIANTS]
+    out += [(p, 'builtin.module(%s)' % p) for p in TOP_PASSES]
     for k in range(2, len(ROAD)):
         out.append(('road-%d' % k, wrap(ROAD[:k])))
     out.append(('road', wrap(ROAD)))
+    out.append(('road+metadata', 'builtin.module(firrtl.circuit(%s), %s)' % (
+        ', '.join(ROAD), METADATA)))
     return out
 
 
