@@ -47,13 +47,18 @@ VARIANTS = [
     'firrtl.module(firrtl-vectorization)',
 ]
 
-# Passes that run on the whole module rather than inside the circuit: each
-# alone, and the metadata pass (the last step of the flow) after the road.
-METADATA = 'firrtl-emit-metadata{repl-seq-mem=true repl-seq-mem-file=mems.conf}'
-TOP_PASSES = [
+# The whole-module passes that end the road (scripts/main-road-end.txt),
+# inside builtin.module(...) after the circuit's road.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..',
+                       'scripts', 'main-road-end.txt')) as f:
+    ROAD_END = [line.strip() for line in f
+                if line.strip() and not line.startswith('#')]
+
+# Passes that run on the whole module rather than inside the circuit, each
+# alone: the road's end and the ones off the road.
+TOP_PASSES = ROAD_END + [
     'firrtl-imdeadcodeelim',
     'firrtl-inner-symbol-dce',
-    METADATA,
 ]
 
 
@@ -67,8 +72,8 @@ def pipelines():
     for k in range(2, len(ROAD)):
         out.append(('road-%d' % k, wrap(ROAD[:k])))
     out.append(('road', wrap(ROAD)))
-    out.append(('road+metadata', 'builtin.module(firrtl.circuit(%s), %s)' % (
-        ', '.join(ROAD), METADATA)))
+    out.append(('road+end', 'builtin.module(firrtl.circuit(%s), %s)' % (
+        ', '.join(ROAD), ', '.join(ROAD_END))))
     return out
 
 

@@ -1,10 +1,10 @@
-// The README's example: the shipped circuit along the whole main road and
-// then the metadata pass, as scripts/example.sh runs it. The output verifies,
+// The README's example: the shipped circuit along the whole main road, its
+// circuit passes and then the metadata pass, as scripts/example.sh runs it. The output verifies,
 // is the same with and without threads, and every JSON side file parses.
-// RUN: norvex-opt %S/../../examples/example.mlir --pass-pipeline='builtin.module(firrtl.circuit(%road), firrtl-emit-metadata{repl-seq-mem=true repl-seq-mem-file=mems.conf})' -o %t.out 2>&1 | count 0
+// RUN: norvex-opt %S/../../examples/example.mlir --pass-pipeline='builtin.module(firrtl.circuit(%road), %end-of-road)' -o %t.out 2>&1 | count 0
 // RUN: FileCheck %s < %t.out
 // RUN: norvex-opt %t.out -o /dev/null
-// RUN: norvex-opt %S/../../examples/example.mlir --mlir-disable-threading --pass-pipeline='builtin.module(firrtl.circuit(%road), firrtl-emit-metadata{repl-seq-mem=true repl-seq-mem-file=mems.conf})' | cmp - %t.out
+// RUN: norvex-opt %S/../../examples/example.mlir --mlir-disable-threading --pass-pipeline='builtin.module(firrtl.circuit(%road), %end-of-road)' | cmp - %t.out
 // RUN: python3 %S/emit-metadata-files.py %t.out | FileCheck %s --check-prefix=JSON
 
 // JSON: json dut_blackboxes.json
