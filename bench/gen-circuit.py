@@ -1296,8 +1296,15 @@ class CircuitGen:
         self.mem_plan = {}
         if o.memories:
             count = max(2, round(o.memories * o.scale))
+            # With --single-path-memories only modules of one instance path
+            # hold memories, so every memory has as many instance paths as
+            # there are memories of its shape (metadata lists each path).
+            holders = [m.index for m in mods if m.single and m.index != 0]
             for k in range(count):
-                m = rng.randrange(1, n)
+                if o.single_path_memories and holders:
+                    m = rng.choice(holders)
+                else:
+                    m = rng.randrange(1, n)
                 # Vector-of-bundle conversion takes no CHIRRTL: with
                 # --type-constructs every memory is a firrtl.mem.
                 chirrtl = k % 2 == 0 and not o.type_constructs
@@ -2309,6 +2316,10 @@ def main(argv=None):
     ap.add_argument("--chains", type=int, default=0, metavar="N",
                     help=f"add a combinational chain of N * SCALE operations, read by every "
                          f"output, in each of {CHAIN_MODULES} modules (default 0: none)")
+    ap.add_argument("--single-path-memories", action="store_true",
+                    help="put the memories only in modules of a single instance path, so "
+                         "that the metadata of each lists a few paths instead of one per "
+                         "path through the module DAG")
     ap.add_argument("--registered-wiring", action="store_true",
                     help="drive every wiring source through a register: without it a pin "
                          "may close a combinational cycle through the modules above")

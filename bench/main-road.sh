@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Times the main road (the circuit passes of scripts/main-road.txt, then the
 # whole-module passes of scripts/main-road-end.txt) over generated circuits
-# of growing size and writes
-# bench/results/main-road.txt. Not a test; run it by hand:
+# of growing size and writes bench/results/main-road.txt. Not a test; run it
+# by hand:
 #   bash bench/main-road.sh [build-dir]
 # Environment: SCALES (default "1 3 10"), REPS (default 3), SEED (default 1),
 # OUT (default bench/results/main-road.txt), GEN_FLAGS (further options of
-# gen-circuit.py; default "--registered-wiring"), ROAD_PASSES (measure only
-# the first K passes of the road; default all).
+# gen-circuit.py; default "--registered-wiring --single-path-memories"),
+# ROAD_PASSES (measure only the first K passes of the road, without its end;
+# default all).
 #
 # For every SCALE it generates one circuit (bench/gen-circuit.py) and first
 # prepares the input of every pass: a pass runs on what the passes before it
@@ -44,8 +45,10 @@ read -r -a scales <<< "${SCALES:-1 3 10}"
 reps="${REPS:-3}"
 seed="${SEED:-1}"
 # The road checks for combinational cycles, so wiring sources go through a
-# register (see gen-circuit.py --registered-wiring).
-read -r -a gen_flags <<< "${GEN_FLAGS---registered-wiring}"
+# register (see gen-circuit.py --registered-wiring). The metadata pass at the
+# road's end lists every instance path of every memory, which the module DAG
+# multiplies, so memories sit in modules of one instance path.
+read -r -a gen_flags <<< "${GEN_FLAGS---registered-wiring --single-path-memories}"
 out="${OUT:-$root/bench/results/main-road.txt}"
 [ -x "$opt" ] || { echo "no $opt; build first" >&2; exit 1; }
 

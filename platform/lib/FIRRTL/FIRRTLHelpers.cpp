@@ -67,26 +67,57 @@ Forceable firrtl::detail::replaceWithNewForceability(Forceable decl,
 // Tracked paths
 //===----------------------------------------------------------------------===//
 
+/// The tracker annotation of a path with `id` to `op`, and the path's kind:
+/// instance for an instance or a module-like op, else reference.
+static std::pair<DictionaryAttr, TargetKind>
+trackerFor(Operation *op, hw::HierPathOp path, DistinctAttr id) {
+  auto *context = op->getContext();
+  NamedAttrList fields;
+  fields.append("class", StringAttr::get(context, "norvex.tracker"));
+  fields.append("id", id);
+  if (path)
+    fields.append("norvex.nonlocal",
+                  FlatSymbolRefAttr::get(path.getSymNameAttr()));
+  TargetKind kind = isa<InstanceOp, FModuleLike>(op) ? TargetKind::Instance
+                                                     : TargetKind::Reference;
+  return {fields.getDictionary(context), kind};
+}
+
 PathOp firrtl::createPathRef(Operation *op, hw::HierPathOp path,
                              ImplicitLocOpBuilder &builder) {
   auto *context = builder.getContext();
   auto id = DistinctAttr::create(UnitAttr::get(context));
   TargetKind kind = TargetKind::Reference;
   if (op) {
-    NamedAttrList fields;
-    fields.append("class", StringAttr::get(context, "norvex.tracker"));
-    fields.append("id", id);
-    if (path)
-      fields.append("norvex.nonlocal",
-                    FlatSymbolRefAttr::get(path.getSymNameAttr()));
+    auto [tracker, trackerKind] = trackerFor(op, path, id);
     AnnotationSet annotations(op);
-    annotations.addAnnotations(
-        ArrayRef<Attribute>{fields.getDictionary(context)});
+    annotations.addAnnotations(ArrayRef<Attribute>{tracker});
     annotations.applyToOperation(op);
-    if (isa<InstanceOp, FModuleLike>(op))
-      kind = TargetKind::Instance;
+    kind = trackerKind;
   }
   return PathOp::create(builder, TargetKindAttr::get(context, kind), id);
+}
+
+PathOp PathRefBuilder::create(Operation *op, hw::HierPathOp path,
+                              ImplicitLocOpBuilder &builder) {
+  auto *context = builder.getContext();
+  auto id = DistinctAttr::create(UnitAttr::get(context));
+  TargetKind kind = TargetKind::Reference;
+  if (op) {
+    auto [tracker, trackerKind] = trackerFor(op, path, id);
+    pending[op].push_back(tracker);
+    kind = trackerKind;
+  }
+  return PathOp::create(builder, TargetKindAttr::get(context, kind), id);
+}
+
+void PathRefBuilder::flush() {
+  for (auto &[op, trackers] : pending) {
+    AnnotationSet annotations(op);
+    annotations.addAnnotations(ArrayRef<Attribute>(trackers));
+    annotations.applyToOperation(op);
+  }
+  pending.clear();
 }
 
 //===----------------------------------------------------------------------===//
