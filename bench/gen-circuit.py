@@ -66,7 +66,7 @@ modules (some sharing a defname, some with libraries, one without a
 defname) instantiated in the design, outside it, under a layer in it, and
 both in and out of it; and the three list annotations. Its comment lines
 give the counts the memory files should have ("METADATA: N json-entries,
-M conf-lines") and the exact lists ("METADATA-LISTS:" a JSON object from
+M conf-lines, K hierarchy-paths") and the exact lists ("METADATA-LISTS:" a JSON object from
 file name to the list of names it should hold). Without --metadata the
 text is as before, byte for byte.
 
@@ -1793,7 +1793,7 @@ def memory_design(opts, out):
         return x
 
     shapes = [(16, 8), (32, 8), (64, 16), (128, 16), (32, 16)]
-    in_design_seq, outside_seq = set(), 0
+    in_design_seq, outside_seq, seq_paths = set(), 0, 0
     bodies = []
     for i in range(n):
         depth, width = rng.choice(shapes)
@@ -1801,6 +1801,7 @@ def memory_design(opts, out):
         kind = "seq" if r < 0.5 else ("comb" if r < 0.85 else "bundle")
         if kind == "seq":
             in_design_seq.add((depth, width))
+            seq_paths += 1
         lines = [header(f"M{i}")]
         value = memory(lines, kind, depth, width)
         for child in (2 * i + 1, 2 * i + 2):
@@ -1850,8 +1851,11 @@ def memory_design(opts, out):
     out.write("// CHECK-NOT: firrtl.memmodule\n")
     if opts.metadata:
         # Every memory module has non-zero latencies; those of the design
-        # get a JSON entry, all of them a configuration line.
-        out.write(f"// METADATA: {len(in_design_seq)} json-entries, {modules} conf-lines\n")
+        # get a JSON entry, all of them a configuration line. Each tree
+        # module is instantiated once, so each of its sequential memories
+        # gives one hierarchy string.
+        out.write(f"// METADATA: {len(in_design_seq)} json-entries, {modules} conf-lines, "
+                  f"{seq_paths} hierarchy-paths\n")
         out.write("// METADATA-LISTS: {" + ", ".join(
             f'"{name}": {json_list(names)}' for name, names in expected.items()) + "}\n")
     out.write('firrtl.circuit "Top" attributes {rawAnnotations = [\n    ')

@@ -7,7 +7,8 @@ Every JSON emit.file of OUTPUT has its verbatim text unescaped and fed to
 `python3 -m json.tool`, and every {{N}} of a file's text must name one of
 its symbols. With GENERATED (a circuit of gen-circuit.py --metadata), the
 number of entries of seq_mems.json and of lines of the configuration file
-must match the counts its METADATA line gives, and when it has a
+must match the counts its METADATA line gives (and the number of all
+hierarchy strings of seq_mems.json, when it gives one), and when it has a
 METADATA-LISTS line (a JSON object from file name to names), each of those
 files, its {{N}} replaced by the names of its symbols, must hold exactly
 that list. Prints one line per file checked; exits non-zero on the first
@@ -76,6 +77,12 @@ def main():
         if len(conf) != lines:
             sys.exit(f"mems.conf: {len(conf)} lines, expected {lines}")
         print(f"counts {entries} {lines}")
+        m = re.search(r"METADATA: .*, (\d+) hierarchy-paths", gen)
+        if m:
+            paths = sum(len(mem["hierarchy"]) for mem in mems)
+            if paths != int(m.group(1)):
+                sys.exit(f"seq_mems.json: {paths} hierarchy strings, expected {m.group(1)}")
+            print(f"hierarchy {paths}")
         m = re.search(r"METADATA-LISTS: (.*)", gen)
         for name, expected in sorted(json.loads(m.group(1)).items()) if m else ():
             if name not in files:

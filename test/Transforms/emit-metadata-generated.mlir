@@ -3,7 +3,8 @@
 // design, outside it, under a layer in it and in both (bench/gen-circuit.py
 // --memory-design --metadata). The output verifies and is the same without
 // threads; every JSON file parses; seq_mems.json has one entry per memory
-// module of the design and mems.conf one line per memory module; the retime
+// module of the design, one hierarchy string per sequential memory in it,
+// and mems.conf one line per memory module; the retime
 // and black-box lists hold exactly what the generator's METADATA-LISTS line
 // expects (design membership, layers, libraries, sorting, de-duplication).
 // RUN: python3 %S/../../bench/gen-circuit.py 1 --memory-design --metadata > %t.mlir
@@ -18,6 +19,7 @@
 // FILES: json retime_modules.json
 // FILES: json testharness_blackboxes.json
 // FILES: counts 5 11
+// FILES: hierarchy 127
 // FILES: list dut_blackboxes.json 7
 // FILES: list retime_modules.json 30
 // FILES: list testharness_blackboxes.json 7
