@@ -67,35 +67,12 @@ Forceable firrtl::detail::replaceWithNewForceability(Forceable decl,
 // Tracked paths
 //===----------------------------------------------------------------------===//
 
-/// The tracker annotation of a path with `id` to `op`, and the path's kind:
-/// instance for an instance or a module-like op, else reference.
-static std::pair<DictionaryAttr, TargetKind>
-trackerFor(Operation *op, hw::HierPathOp path, DistinctAttr id) {
-  auto *context = op->getContext();
-  NamedAttrList fields;
-  fields.append("class", StringAttr::get(context, "norvex.tracker"));
-  fields.append("id", id);
-  if (path)
-    fields.append("norvex.nonlocal",
-                  FlatSymbolRefAttr::get(path.getSymNameAttr()));
-  TargetKind kind = isa<InstanceOp, FModuleLike>(op) ? TargetKind::Instance
-                                                     : TargetKind::Reference;
-  return {fields.getDictionary(context), kind};
-}
-
 PathOp firrtl::createPathRef(Operation *op, hw::HierPathOp path,
                              ImplicitLocOpBuilder &builder) {
-  auto *context = builder.getContext();
-  auto id = DistinctAttr::create(UnitAttr::get(context));
-  TargetKind kind = TargetKind::Reference;
-  if (op) {
-    auto [tracker, trackerKind] = trackerFor(op, path, id);
-    AnnotationSet annotations(op);
-    annotations.addAnnotations(ArrayRef<Attribute>{tracker});
-    annotations.applyToOperation(op);
-    kind = trackerKind;
-  }
-  return PathOp::create(builder, TargetKindAttr::get(context, kind), id);
+  PathRefBuilder paths;
+  PathOp result = paths.create(op, path, builder);
+  paths.flush();
+  return result;
 }
 
 PathOp PathRefBuilder::create(Operation *op, hw::HierPathOp path,
@@ -104,9 +81,15 @@ PathOp PathRefBuilder::create(Operation *op, hw::HierPathOp path,
   auto id = DistinctAttr::create(UnitAttr::get(context));
   TargetKind kind = TargetKind::Reference;
   if (op) {
-    auto [tracker, trackerKind] = trackerFor(op, path, id);
-    pending[op].push_back(tracker);
-    kind = trackerKind;
+    NamedAttrList fields;
+    fields.append("class", StringAttr::get(context, "norvex.tracker"));
+    fields.append("id", id);
+    if (path)
+      fields.append("norvex.nonlocal",
+                    FlatSymbolRefAttr::get(path.getSymNameAttr()));
+    pending[op].push_back(fields.getDictionary(context));
+    if (isa<InstanceOp, FModuleLike>(op))
+      kind = TargetKind::Instance;
   }
   return PathOp::create(builder, TargetKindAttr::get(context, kind), id);
 }
