@@ -59,6 +59,17 @@ memory modules the memory passes should make (one per distinct sequential
 shape in the design, one per sequential memory outside it). Without it the
 text is as before, byte for byte.
 
+With --metadata as well, the --memory-design circuit also carries what the
+metadata pass lists (memory_metadata below): retime marks on modules in the
+design, outside it, under a layer only, and both in and out of it; external
+modules (some sharing a defname, some with libraries, one without a
+defname) instantiated in the design, outside it, under a layer in it, and
+both in and out of it; and the three list annotations. Its comment lines
+give the counts the memory files should have ("METADATA: N json-entries,
+M conf-lines, K hierarchy-paths") and the exact lists ("METADATA-LISTS:" a JSON object from
+file name to the list of names it should hold). Without --metadata the
+text is as before, byte for byte.
+
 With --dedup the circuit is a different one, for deduplication: modules in
 a few dozen structural classes, SCALE * 100 copies of each (at least 4),
 three levels below the top (leaves, their parents, and theirs), every copy
@@ -1301,8 +1312,15 @@ class CircuitGen:
         self.mem_plan = {}
         if o.memories:
             count = max(2, round(o.memories * o.scale))
+            # With --single-path-memories only modules of one instance path
+            # hold memories, so every memory has as many instance paths as
+            # there are memories of its shape (metadata lists each path).
+            holders = [m.index for m in mods if m.single and m.index != 0]
             for k in range(count):
-                m = rng.randrange(1, n)
+                if o.single_path_memories and holders:
+                    m = rng.choice(holders)
+                else:
+                    m = rng.randrange(1, n)
                 # Vector-of-bundle conversion takes no CHIRRTL: with
                 # --type-constructs every memory is a firrtl.mem.
                 chirrtl = k % 2 == 0 and not o.type_constructs
@@ -1634,6 +1652,87 @@ def probe_hierarchies(scale, mode):
             ops += 1 + len(body)
     return lines, ops, chains * depth + 1, paths
 
+def memory_metadata(n, outside, bodies, dut, top):
+    """The --metadata additions to the --memory-design circuit: bodies holds
+    M0..M(n-1) then Outside0..; dut and top are the bodies of Dut and Top
+    (each list of lines ends in its closing brace; instances go before it).
+    Returns the raw annotations, the lines to put before the modules, the
+    extra module bodies, the number of extra modules and the expected lists
+    (file name to names, in the order the pass writes them)."""
+    def add(body, *lines):
+        body[-1:-1] = ["    " + line for line in lines]
+
+    def layered(body, line):
+        add(body, "firrtl.layerblock @MetaLayer {", "  " + line, "}")
+
+    annos = ['{class = "varnel.enterprise.firrtl.RetimeModulesAnnotation", '
+             'filename = "retime_modules.json"}',
+             '{class = "varnel.enterprise.firrtl.MorvaneBlackBoxAnnotation", '
+             'filename = "dut_blackboxes.json"}',
+             '{class = "varnel.enterprise.firrtl.MorvaneTestHarnessBlackBoxAnnotation", '
+             'filename = "testharness_blackboxes.json"}']
+    retime = "freechips.rocketchip.util.RetimeModuleAnnotation"
+
+    # Retime marks: Dut and every ninth tree module are in the design;
+    # MetaBoth has an instance in the design and one in Top; Top, every
+    # third Outside module and MetaLayered (only under a layer) are not.
+    marked = (["Top", "Dut"] + [f"M{i}" for i in range(4, n, 9)]
+              + [f"Outside{k}" for k in range(0, outside, 3)]
+              + ["MetaLayered", "MetaBoth"])
+    annos += [f'{{class = "{retime}", target = "~Top|{m}"}}' for m in marked]
+    extra = [["  firrtl.module private @MetaLayered() {", "  }"],
+             ["  firrtl.module private @MetaBoth() {", "  }"]]
+    layered(dut, 'firrtl.instance "layered" @MetaLayered()')
+    add(top, 'firrtl.instance "both" @MetaBoth()')
+    add(bodies[0], 'firrtl.instance "both" @MetaBoth()')
+    # The retime list follows the body order: Top, Dut, M..., Outside...,
+    # MetaLayered, MetaBoth.
+    retimed = ["Dut"] + [f"M{i}" for i in range(4, n, 9)] + ["MetaBoth"]
+
+    # External modules: defnames repeat every five, every third has
+    # libraries (a file and another module's defname). By k % 4 the
+    # instance is in Top, under a layer in a tree module, in a tree module,
+    # or in both an Outside module and a tree module (in the design).
+    header = ["  firrtl.layer @MetaLayer bind {}"]
+    lists = {"dut_blackboxes.json": set(), "testharness_blackboxes.json": set()}
+    for k in range(max(8, n // 10)):
+        defname = f"MetaBB{k % 5}"
+        header.append(f'  firrtl.extmodule private @MetaExt{k}() attributes {{defname = "{defname}"}}')
+        libs = [defname]
+        if k % 3 == 0:
+            names = [f"lib{k % 4}.v", f"MetaBB{(k + 1) % 5}"]
+            libs += names
+            annos.append('{class = "varnel.enterprise.firrtl.MorvaneBlackBoxLibrariesAnnotation", '
+                         f'target = "~Top|MetaExt{k}", libraries = {json_list(names)}}}')
+        line = f'firrtl.instance "ext{k}" @MetaExt{k}()'
+        tree = bodies[(7 * k) % n]
+        if k % 4 == 0:
+            add(top, line)
+        elif k % 4 == 1:
+            layered(tree, line)
+        elif k % 4 == 2:
+            add(tree, line)
+        else:
+            add(bodies[n + k % outside], line)
+            add(tree, line)
+        side = "dut" if k % 4 >= 2 else "testharness"
+        lists[f"{side}_blackboxes.json"].update(libs)
+    # Without a defname a module is never listed, libraries or not.
+    header.append("  firrtl.extmodule private @MetaNoDefname()")
+    annos.append('{class = "varnel.enterprise.firrtl.MorvaneBlackBoxLibrariesAnnotation", '
+                 'target = "~Top|MetaNoDefname", libraries = ["nodefname.v"]}')
+    add(bodies[0], 'firrtl.instance "nodef" @MetaNoDefname()')
+
+    expected = {"retime_modules.json": retimed}
+    for name, names in lists.items():
+        expected[name] = sorted(names)
+    return annos, header, extra, len(header) - 1 + len(extra), expected
+
+
+def json_list(names):
+    return "[" + ", ".join(f'"{x}"' for x in names) + "]"
+
+
 def memory_design(opts, out):
     """Writes the --memory-design circuit (see the module docstring)."""
     rng = random.Random(opts.seed)
@@ -1706,7 +1805,7 @@ def memory_design(opts, out):
         return x
 
     shapes = [(16, 8), (32, 8), (64, 16), (128, 16), (32, 16)]
-    in_design_seq, outside_seq = set(), 0
+    in_design_seq, outside_seq, seq_paths = set(), 0, 0
     bodies = []
     for i in range(n):
         depth, width = rng.choice(shapes)
@@ -1714,6 +1813,7 @@ def memory_design(opts, out):
         kind = "seq" if r < 0.5 else ("comb" if r < 0.85 else "bundle")
         if kind == "seq":
             in_design_seq.add((depth, width))
+            seq_paths += 1
         lines = [header(f"M{i}")]
         value = memory(lines, kind, depth, width)
         for child in (2 * i + 1, 2 * i + 2):
@@ -1743,26 +1843,46 @@ def memory_design(opts, out):
     top.append(f"    firrtl.matchingconnect %rdata, {value} : !firrtl.UInt<16>")
     top.append("  }")
 
+    annos = ['{class = "varnel.enterprise.firrtl.MarkDUTAnnotation", target = "~Top|Dut"}',
+             '{class = "varnel.enterprise.firrtl.ConvertMemToRegOfVecAnnotation$"}',
+             '{class = "varnel.enterprise.firrtl.AddSeqMemPortAnnotation", name = "user_in", input = true, width = 2}',
+             '{class = "varnel.enterprise.firrtl.AddSeqMemPortAnnotation", name = "user_out", input = false, width = 3}',
+             '{class = "varnel.enterprise.firrtl.AddSeqMemPortsFileAnnotation", filename = "sram.txt"}']
+    mods, flag, pre, extra = n + outside + 2, "", [], []
+    if opts.metadata:
+        more, pre, extra, added, expected = memory_metadata(n, outside, bodies, dut, top)
+        annos += more
+        mods += added
+        flag = " --metadata"
     modules = len(in_design_seq) + outside_seq
-    out.write(f"// gen-circuit.py {opts.scale:g} --seed {opts.seed} --memory-design: "
-              f"{n + outside + 2} modules\n")
+    out.write(f"// gen-circuit.py {opts.scale:g} --seed {opts.seed} --memory-design{flag}: "
+              f"{mods} modules\n")
     out.write(f"// {len(in_design_seq)} sequential shapes in the design and "
               f"{outside_seq} sequential memories outside it: {modules} memory modules.\n")
     out.write(f"// CHECK-COUNT-{modules}: firrtl.memmodule private @\n")
     out.write("// CHECK-NOT: firrtl.memmodule\n")
-    out.write('firrtl.circuit "Top" attributes {rawAnnotations = [\n'
-              '    {class = "varnel.enterprise.firrtl.MarkDUTAnnotation", target = "~Top|Dut"},\n'
-              '    {class = "varnel.enterprise.firrtl.ConvertMemToRegOfVecAnnotation$"},\n'
-              '    {class = "varnel.enterprise.firrtl.AddSeqMemPortAnnotation", name = "user_in", input = true, width = 2},\n'
-              '    {class = "varnel.enterprise.firrtl.AddSeqMemPortAnnotation", name = "user_out", input = false, width = 3},\n'
-              '    {class = "varnel.enterprise.firrtl.AddSeqMemPortsFileAnnotation", filename = "sram.txt"}]} {\n')
+    if opts.metadata:
+        # Every memory module has non-zero latencies; those of the design
+        # get a JSON entry, all of them a configuration line. Each tree
+        # module is instantiated once, so each of its sequential memories
+        # gives one hierarchy string.
+        out.write(f"// METADATA: {len(in_design_seq)} json-entries, {modules} conf-lines, "
+                  f"{seq_paths} hierarchy-paths\n")
+        out.write("// METADATA-LISTS: {" + ", ".join(
+            f'"{name}": {json_list(names)}' for name, names in expected.items()) + "}\n")
+    out.write('firrtl.circuit "Top" attributes {rawAnnotations = [\n    ')
+    out.write(",\n    ".join(annos))
+    out.write("]} {\n")
     ops = 1
-    for lines in [top, dut] + bodies:
+    for line in pre:
+        out.write(line + "\n")
+        ops += 1
+    for lines in [top, dut] + bodies + extra:
         out.write("\n".join(lines))
         out.write("\n")
         ops += sum(1 for line in lines if line.strip() != "}")
     out.write("}\n")
-    return ops, n + outside + 2
+    return ops, mods, len(annos)
 
 
 # -- the inlining circuit ---------------------------------------------------
@@ -2390,6 +2510,10 @@ def main(argv=None):
     ap.add_argument("--chains", type=int, default=0, metavar="N",
                     help=f"add a combinational chain of N * SCALE operations, read by every "
                          f"output, in each of {CHAIN_MODULES} modules (default 0: none)")
+    ap.add_argument("--single-path-memories", action="store_true",
+                    help="put the memories only in modules of a single instance path, so "
+                         "that the metadata of each lists a few paths instead of one per "
+                         "path through the module DAG")
     ap.add_argument("--registered-wiring", action="store_true",
                     help="drive every wiring source through a register: without it a pin "
                          "may close a combinational cycle through the modules above")
@@ -2407,7 +2531,8 @@ def main(argv=None):
     ap.add_argument("--metadata", action="store_true",
                     help="add a DUT, retime marks, generated memory modules, external "
                          "modules with libraries (also under a layer) and the metadata "
-                         "list annotations, for the metadata pass")
+                         "list annotations, for the metadata pass; with --memory-design, "
+                         "retime marks, external modules and the list annotations there")
     ap.add_argument("--memory-design", action="store_true",
                     help="write instead a circuit for the memory passes: a design under "
                          "test over a tree of modules with sequential and combinational "
@@ -2443,8 +2568,7 @@ def main(argv=None):
     if opts.layers:
         total, mods, annos = layers_circuit(opts, sys.stdout)
     elif opts.memory_design:
-        total, mods = memory_design(opts, sys.stdout)
-        annos = 5
+        total, mods, annos = memory_design(opts, sys.stdout)
     elif opts.dedup:
         total, mods, annos = dedup_circuit(opts, sys.stdout)
     else:

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Times the main road over generated circuits of growing size and writes
-# bench/results/main-road.txt. Not a test; run it by hand:
+# Times the main road (the circuit passes of scripts/main-road.txt, then the
+# whole-module passes of scripts/main-road-end.txt) over generated circuits
+# of growing size and writes bench/results/main-road.txt. Not a test; run it
+# by hand:
 #   bash bench/main-road.sh [build-dir]
 # Environment: SCALES (default "1 3 10"), REPS (default 3), SEED (default 1),
 # OUT (default bench/results/main-road.txt), GEN_FLAGS (further options of
-# gen-circuit.py; default "--registered-wiring"), ROAD_PASSES (measure only
-# the first K passes of the road; default all).
+# gen-circuit.py; default "--registered-wiring --single-path-memories"),
+# ROAD_PASSES (measure only the first K passes of the road, without its end;
+# default all).
 #
 # For every SCALE it generates one circuit (bench/gen-circuit.py) and first
 # prepares the input of every pass: a pass runs on what the passes before it
@@ -14,7 +17,8 @@
 # --mlir-disable-threading:
 #   - the floor of each input: parse, verify and print it, with no pass;
 #   - each pass of the road alone, on its input;
-#   - the whole road, on the generated circuit.
+#   - the whole road, on the generated circuit (its "pass" column is the
+#     time of the circuit passes; the end's passes have their own rows).
 # Each row gives the minimum and median wall time of the whole norvex-opt run
 # (printing to /dev/null), the passes' own time from --mlir-timing (minimum),
 # the peak RSS (largest over the repetitions), and the minimum wall time as
@@ -23,11 +27,15 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
-# The main road, in order, from scripts/main-road.txt.
+# The main road, in order, from scripts/main-road.txt, and the whole-module
+# passes that end it, from scripts/main-road-end.txt.
 mapfile -t ROAD < <(grep -v '^#' "$root/scripts/main-road.txt")
-# ROAD_PASSES=K measures only the first K passes of the road.
+mapfile -t ROAD_END < <(grep -v '^#' "$root/scripts/main-road-end.txt")
+# ROAD_PASSES=K measures only the first K passes of the road (and none of
+# its end).
 if [ -n "${ROAD_PASSES:-}" ] && [ "$ROAD_PASSES" -gt 0 ]; then
   ROAD=("${ROAD[@]:0:$ROAD_PASSES}")
+  ROAD_END=()
 fi
 
 build="${1:-$root/build}"
@@ -37,8 +45,10 @@ read -r -a scales <<< "${SCALES:-1 3 10}"
 reps="${REPS:-3}"
 seed="${SEED:-1}"
 # The road checks for combinational cycles, so wiring sources go through a
-# register (see gen-circuit.py --registered-wiring).
-read -r -a gen_flags <<< "${GEN_FLAGS---registered-wiring}"
+# register (see gen-circuit.py --registered-wiring). The metadata pass at the
+# road's end lists every instance path of every memory, which the module DAG
+# multiplies, so memories sit in modules of one instance path.
+read -r -a gen_flags <<< "${GEN_FLAGS---registered-wiring --single-path-memories}"
 out="${OUT:-$root/bench/results/main-road.txt}"
 [ -x "$opt" ] || { echo "no $opt; build first" >&2; exit 1; }
 
@@ -51,17 +61,36 @@ pipeline() { # pipeline elements...
   echo "builtin.module(firrtl.circuit($*))"
 }
 
+# Step k: a circuit pass of the road, then the passes of its end.
+n=${#ROAD[@]}
+STEPS=("${ROAD[@]}" "${ROAD_END[@]}")
+steps=${#STEPS[@]}
+step_pipeline() { # k
+  if [ "$1" -lt "$n" ]; then
+    pipeline "${ROAD[$1]}"
+  else
+    echo "builtin.module(${STEPS[$1]})"
+  fi
+}
+whole_road() {
+  local IFS=,
+  if [ ${#ROAD_END[@]} -gt 0 ]; then
+    echo "builtin.module(firrtl.circuit(${ROAD[*]}),${ROAD_END[*]})"
+  else
+    pipeline "${ROAD[@]}"
+  fi
+}
+
 raw="$tmp/raw"
 : > "$raw"
-n=${#ROAD[@]}
 
 echo "preparing inputs" >&2
 for s in "${scales[@]}"; do
   python3 "$gen" "$s" --seed "$seed" "${gen_flags[@]}" --stats > "$tmp/s$s.in0.mlir" 2> "$tmp/s$s.stats"
-  for ((k = 0; k < n; k++)); do
-    if ! "$opt" "$tmp/s$s.in$k.mlir" --pass-pipeline="$(pipeline "${ROAD[$k]}")" \
+  for ((k = 0; k < steps; k++)); do
+    if ! "$opt" "$tmp/s$s.in$k.mlir" --pass-pipeline="$(step_pipeline "$k")" \
         -o "$tmp/s$s.in$((k + 1)).mlir"; then
-      echo "${ROAD[$k]} failed at SCALE $s" >&2
+      echo "${STEPS[$k]} failed at SCALE $s" >&2
       exit 1
     fi
   done
@@ -72,13 +101,17 @@ for ((rep = 1; rep <= reps; rep++)); do
   for s in "${scales[@]}"; do
     echo "repetition $rep, SCALE $s" >&2
     for threads in 1 0; do
-      for ((k = 0; k < n; k++)); do
+      for ((k = 0; k < steps; k++)); do
         echo "$s $threads floor$k $(measure "$tmp/s$s.in$k.mlir" "$threads" "" circuit)" >> "$raw"
-        echo "$s $threads pass$k $(measure "$tmp/s$s.in$k.mlir" "$threads" \
-          "$(pipeline "${ROAD[$k]}")" circuit)" >> "$raw"
+        if [ "$k" -lt "$n" ]; then
+          row=$(measure "$tmp/s$s.in$k.mlir" "$threads" "$(step_pipeline "$k")" circuit)
+        else
+          row=$(measure "$tmp/s$s.in$k.mlir" "$threads" "$(step_pipeline "$k")" pass | cut -d' ' -f1-3)
+        fi
+        echo "$s $threads pass$k $row" >> "$raw"
       done
       echo "$s $threads road $(measure "$tmp/s$s.in0.mlir" "$threads" \
-        "$(pipeline "${ROAD[@]}")" circuit)" >> "$raw"
+        "$(whole_road)" circuit)" >> "$raw"
     done
   done
 done
@@ -86,7 +119,7 @@ done
 mkdir -p "$(dirname "$out")"
 python3 - "$raw" "$tmp/info" "$reps" "$seed${gen_flags[*]:+ ${gen_flags[*]}}" "$(nproc)" \
   "$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)" \
-  "${scales[*]}" "${ROAD[@]}" > "$out" <<'EOF'
+  "${scales[*]}" "${STEPS[@]}" > "$out" <<'EOF'
 import statistics, sys, time
 raw, info, reps, seed, cores, commit, scales = sys.argv[1:8]
 road = sys.argv[8:]

@@ -12,7 +12,10 @@
 // and a CHIRRTL combinational memory "pairs" of bundles, written when the
 // input is odd and read every cycle, and Top combines their reads; raw
 // annotations ask for the register-vector conversion, one extra memory port
-// and the port listing file.
+// and the port listing file. Child is marked for retiming and instantiates an
+// external module that brings its own library file; the circuit asks for the
+// retime list and the two black-box lists. Child also computes, in a block of
+// the inline layer Debug, how its registered value differs from its input.
 //
 // scripts/example.sh takes it along the main road: it attaches the
 // annotations, infers every width and every reset, checks that no module
@@ -22,8 +25,10 @@
 // initialisation bits, applies the compatibility fixes, lowers the memories
 // (CHIRRTL ports, read-write inference, memory modules, register vectors,
 // extra ports), turns the probe into
-// a hierarchical reference, lowers the layer block to a bound module with its
-// bind file, lints, deduplicates and inlines.
+// a hierarchical reference, lowers the bind-layer block to a bound module with
+// its bind file and the inline-layer block to a region guarded by a macro,
+// lints, deduplicates and inlines; at the end it describes the memories, the
+// retimed modules and the black boxes in side files and metadata classes.
 firrtl.circuit "Top" attributes {rawAnnotations = [
     {class = "firrtl.transforms.DontTouchAnnotation", target = "~Top|Child>sum"},
     {class = "firrtl.transforms.DontTouchAnnotation", target = "~Top|Child>hist[1]"},
@@ -31,8 +36,15 @@ firrtl.circuit "Top" attributes {rawAnnotations = [
     {class = "varnel.enterprise.firrtl.MarkDUTAnnotation", target = "~Top|Child"},
     {class = "varnel.enterprise.firrtl.ConvertMemToRegOfVecAnnotation$"},
     {class = "varnel.enterprise.firrtl.AddSeqMemPortAnnotation", name = "extra", input = true, width = 4},
-    {class = "varnel.enterprise.firrtl.AddSeqMemPortsFileAnnotation", filename = "sram.txt"}]} {
+    {class = "varnel.enterprise.firrtl.AddSeqMemPortsFileAnnotation", filename = "sram.txt"},
+    {class = "freechips.rocketchip.util.RetimeModuleAnnotation", target = "~Top|Child"},
+    {class = "varnel.enterprise.firrtl.MorvaneBlackBoxLibrariesAnnotation", target = "~Top|Filter", libraries = ["filter_lib.v"]},
+    {class = "varnel.enterprise.firrtl.RetimeModulesAnnotation", filename = "retime_modules.json"},
+    {class = "varnel.enterprise.firrtl.MorvaneBlackBoxAnnotation", filename = "dut_blackboxes.json"},
+    {class = "varnel.enterprise.firrtl.MorvaneTestHarnessBlackBoxAnnotation", filename = "testharness_blackboxes.json"}]} {
   firrtl.layer @Verification bind {}
+  firrtl.layer @Debug inline {}
+  firrtl.extmodule private @Filter(input in: !firrtl.UInt<8>) attributes {defname = "FilterBlackBox"}
   firrtl.module @Top(input %clock: !firrtl.Clock, input %reset: !firrtl.AsyncReset,
                      input %in: !firrtl.UInt<8>, output %out: !firrtl.UInt,
                      output %io: !firrtl.Bundle<seen: UInt, flip ready: UInt<1>>,
@@ -80,6 +92,13 @@ firrtl.circuit "Top" attributes {rawAnnotations = [
     %last = firrtl.reg "last" clock %clock : !firrtl.UInt
     firrtl.connect %last, %x : !firrtl.UInt, !firrtl.UInt
     firrtl.connect %y, %q : !firrtl.UInt, !firrtl.UInt
+    firrtl.layerblock @Debug {
+      %delta = firrtl.xor %q, %x : (!firrtl.UInt, !firrtl.UInt) -> !firrtl.UInt
+      %qDelta = firrtl.node "qDelta" %delta : !firrtl.UInt
+    }
+    %filter.in = firrtl.instance "filter" @Filter(input in: !firrtl.UInt<8>)
+    %xin = firrtl.bits %x, 7, 0 : (!firrtl.UInt) -> !firrtl.UInt<8>
+    firrtl.connect %filter.in, %xin : !firrtl.UInt<8>, !firrtl.UInt<8>
     %hist = firrtl.wire "hist" : !firrtl.Vec<2, UInt>
     %h0 = firrtl.subindex %hist[0] : (!firrtl.Vec<2, UInt>) -> !firrtl.UInt
     %h1 = firrtl.subindex %hist[1] : (!firrtl.Vec<2, UInt>) -> !firrtl.UInt

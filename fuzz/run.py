@@ -47,6 +47,20 @@ VARIANTS = [
     'firrtl.module(firrtl-vectorization)',
 ]
 
+# The whole-module passes that end the road (scripts/main-road-end.txt),
+# inside builtin.module(...) after the circuit's road.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..',
+                       'scripts', 'main-road-end.txt')) as f:
+    ROAD_END = [line.strip() for line in f
+                if line.strip() and not line.startswith('#')]
+
+# Passes that run on the whole module rather than inside the circuit, each
+# alone: the road's end and the ones off the road.
+TOP_PASSES = ROAD_END + [
+    'firrtl-imdeadcodeelim',
+    'firrtl-inner-symbol-dce',
+]
+
 
 def pipelines():
     """(name, pipeline): each pass alone, then the road's prefixes of two and
@@ -54,9 +68,12 @@ def pipelines():
     def wrap(passes):
         return 'builtin.module(firrtl.circuit(%s))' % ', '.join(passes)
     out = [(p, wrap([p])) for p in ROAD + VARIANTS]
+    out += [(p, 'builtin.module(%s)' % p) for p in TOP_PASSES]
     for k in range(2, len(ROAD)):
         out.append(('road-%d' % k, wrap(ROAD[:k])))
     out.append(('road', wrap(ROAD)))
+    out.append(('road+end', 'builtin.module(firrtl.circuit(%s), %s)' % (
+        ', '.join(ROAD), ', '.join(ROAD_END))))
     return out
 
 

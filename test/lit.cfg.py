@@ -30,6 +30,13 @@ config.substitutions.append(("%limit_address_space",
 if os.path.exists(config.mlir_opt):
     config.available_features.add("mlir-opt")
 
+# %end-of-road: the whole-module passes that end the main road
+# (scripts/main-road-end.txt), as elements of a builtin.module(...) pipeline
+# after firrtl.circuit(%road). Substituted before %road, which it contains.
+with open(os.path.join(os.path.dirname(__file__), "..", "scripts",
+                       "main-road-end.txt")) as f:
+    config.substitutions.append(("%end-of-road", ", ".join(
+        line.strip() for line in f if line.strip() and not line.startswith("#"))))
 # %road: the main road (scripts/main-road.txt) as the elements of a
 # firrtl.circuit(...) pipeline, so tests of the whole road follow the list.
 with open(os.path.join(os.path.dirname(__file__), "..", "scripts",

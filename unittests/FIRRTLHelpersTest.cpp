@@ -312,6 +312,40 @@ TEST_F(PathRefTest, DeclarationAndModuleWithoutPath) {
   EXPECT_EQ(trackersOf(toModule.getTarget()), SmallVector<Operation *>{child});
 }
 
+// The batching builder leaves targets alone until flush, then gives each the
+// trackers in creation order after its own annotations, as one-at-a-time
+// creation would.
+TEST_F(PathRefTest, BatchedTrackersLandInCreationOrder) {
+  auto b = builder();
+  Operation *wire = find("w");
+  Operation *inst = find("c");
+  PathRefBuilder paths;
+  SmallVector<PathOp> created;
+  for (int i = 0; i < 3; ++i) {
+    created.push_back(paths.create(wire, {}, b));
+    created.push_back(paths.create(inst, nla(), b));
+  }
+  PathOp untracked = paths.create(nullptr, nla(), b);
+  EXPECT_EQ(AnnotationSet(wire).size(), 1u);
+  EXPECT_TRUE(AnnotationSet(inst).empty());
+  paths.flush();
+  paths.flush();
+  AnnotationSet wireAnnos(wire), instAnnos(inst);
+  ASSERT_EQ(wireAnnos.size(), 4u);
+  ASSERT_EQ(instAnnos.size(), 3u);
+  EXPECT_EQ(wireAnnos[0].getClass(), "Keep");
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(created[2 * i].getTargetKind(), TargetKind::Reference);
+    EXPECT_EQ(created[2 * i + 1].getTargetKind(), TargetKind::Instance);
+    EXPECT_EQ(wireAnnos[i + 1].getDict().get("id"), created[2 * i].getTarget());
+    EXPECT_EQ(instAnnos[i].getDict().get("id"), created[2 * i + 1].getTarget());
+    EXPECT_EQ(instAnnos[i].getDict().get("norvex.nonlocal"),
+              FlatSymbolRefAttr::get(&context, "nla"));
+  }
+  EXPECT_EQ(untracked.getTargetKind(), TargetKind::Reference);
+  EXPECT_TRUE(trackersOf(untracked.getTarget()).empty());
+}
+
 TEST_F(PathRefTest, NoOperation) {
   auto b = builder();
   PathOp path = createPathRef(nullptr, nla(), b);

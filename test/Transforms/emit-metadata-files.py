@@ -4,17 +4,24 @@
 Usage: emit-metadata-files.py OUTPUT [GENERATED]
 
 Every JSON emit.file of OUTPUT has its verbatim text unescaped and fed to
-`python3 -m json.tool`. With GENERATED (a circuit of gen-circuit.py
---metadata), the number of entries of seq_mems.json and of lines of the
-configuration file must match the counts its METADATA line gives. Prints one
-line per file checked; exits non-zero on the first fault.
+`python3 -m json.tool`, and every {{N}} of a file's text must name one of
+its symbols. With GENERATED (a circuit of gen-circuit.py --metadata), the
+number of entries of seq_mems.json and of lines of the configuration file
+must match the counts its METADATA line gives (and the number of all
+hierarchy strings of seq_mems.json, when it gives one), and when it has a
+METADATA-LISTS line (a JSON object from file name to names), each of those
+files, its {{N}} replaced by the names of its symbols, must hold exactly
+that list. Prints one line per file checked; exits non-zero on the first
+fault.
 """
+import json
 import re
 import subprocess
 import sys
 
-FILE = re.compile(r'^\s*emit\.file "([^"]*)" \{\n\s*(?:sv|emit)\.verbatim "((?:[^"\\]|\\.)*)"',
-                  re.M)
+FILE = re.compile(r'^\s*emit\.file "([^"]*)" \{\n\s*(?:sv|emit)\.verbatim "((?:[^"\\]|\\.)*)"'
+                  r'(?: symbols \[([^\]]*)\])?', re.M)
+SYMBOL = re.compile(r"\{\{(\d+)\}\}")
 
 
 def unescape(text):
@@ -44,7 +51,13 @@ def unescape(text):
 
 def main():
     text = open(sys.argv[1]).read()
-    files = {name: unescape(body) for name, body in FILE.findall(text)}
+    files, symbols = {}, {}
+    for name, body, syms in FILE.findall(text):
+        files[name] = unescape(body)
+        symbols[name] = [x.strip() for x in syms.split(",")] if syms else []
+        for n in SYMBOL.findall(files[name]):
+            if int(n) >= len(symbols[name]):
+                sys.exit(f"{name}: {{{{{n}}}}} but {len(symbols[name])} symbols")
     for name, body in sorted(files.items()):
         if not name.endswith(".json"):
             continue
@@ -57,7 +70,6 @@ def main():
         gen = open(sys.argv[2]).read()
         m = re.search(r"METADATA: (\d+) json-entries, (\d+) conf-lines", gen)
         entries, lines = int(m.group(1)), int(m.group(2))
-        import json
         mems = json.loads(files["metadata/seq_mems.json"])
         if len(mems) != entries:
             sys.exit(f"seq_mems.json: {len(mems)} entries, expected {entries}")
@@ -65,6 +77,21 @@ def main():
         if len(conf) != lines:
             sys.exit(f"mems.conf: {len(conf)} lines, expected {lines}")
         print(f"counts {entries} {lines}")
+        m = re.search(r"METADATA: .*, (\d+) hierarchy-paths", gen)
+        if m:
+            paths = sum(len(mem["hierarchy"]) for mem in mems)
+            if paths != int(m.group(1)):
+                sys.exit(f"seq_mems.json: {paths} hierarchy strings, expected {m.group(1)}")
+            print(f"hierarchy {paths}")
+        m = re.search(r"METADATA-LISTS: (.*)", gen)
+        for name, expected in sorted(json.loads(m.group(1)).items()) if m else ():
+            if name not in files:
+                sys.exit(f"{name}: no such file")
+            syms = [x.lstrip("@") for x in symbols[name]]
+            got = json.loads(SYMBOL.sub(lambda n: syms[int(n.group(1))], files[name]))
+            if got != expected:
+                sys.exit(f"{name}: {got}, expected {expected}")
+            print(f"list {name} {len(expected)}")
 
 
 if __name__ == "__main__":

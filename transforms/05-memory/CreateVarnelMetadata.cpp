@@ -413,6 +413,9 @@ void CreateVarnelMetadataPass::runOnOperation() {
   moduleNamespaces = std::make_shared<hw::InnerSymbolNamespaceCollection>();
   ObjectModelIR omir(circuit, *instanceGraph, *instanceInfo,
                      *moduleNamespaces);
+  // Nothing erases a path's target during the run, so the trackers can wait
+  // for its end, whichever way it ends.
+  auto attachTrackers = llvm::make_scope_exit([&] { omir.flushPathRefs(); });
 
   if (failed(emitRetimeModulesMetadata(omir)) ||
       failed(emitMorvaneBlackboxMetadata(omir)) ||

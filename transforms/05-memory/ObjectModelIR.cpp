@@ -46,7 +46,7 @@ hw::InnerRefAttr ObjectModelIR::getInnerRefTo(Operation *op) {
 
 Value ObjectModelIR::createPathRef(Operation *op, hw::HierPathOp path,
                                    ImplicitLocOpBuilder &builder) {
-  return firrtl::createPathRef(op, path, builder);
+  return pathRefs.create(op, path, builder);
 }
 
 FailureOr<ClassOp>

@@ -51,9 +51,12 @@ public:
   mlir::FailureOr<mlir::Value> instantiateVarnelMetadata(FModuleOp top);
 
   /// A path value for `op` (tracked through `path` when given) or, without
-  /// an op, an untracked reference path.
+  /// an op, an untracked reference path. The trackers reach their targets in
+  /// flushPathRefs().
   mlir::Value createPathRef(mlir::Operation *op, hw::HierPathOp path,
                             mlir::ImplicitLocOpBuilder &builder);
+  /// Attach the trackers of every path created so far to their targets.
+  void flushPathRefs() { pathRefs.flush(); }
 
   hw::HierPathCache &getPathCache() { return pathCache; }
   igraph::InstancePathCache &getInstancePathCache() { return pathsCache; }
@@ -85,6 +88,9 @@ private:
   igraph::InstancePathCache pathsCache;
   hw::HierPathCache pathCache;
   hw::InnerSymbolNamespaceCollection &moduleNamespaces;
+  /// A memory below an instance gets one path through it per instance path,
+  /// so trackers are attached in one update per target.
+  PathRefBuilder pathRefs;
 
   ClassOp memorySchema, extraPortsSchema, memoryMetadata;
   ClassOp retimeSchema, retimeMetadata;

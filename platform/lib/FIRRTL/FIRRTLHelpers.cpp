@@ -69,6 +69,14 @@ Forceable firrtl::detail::replaceWithNewForceability(Forceable decl,
 
 PathOp firrtl::createPathRef(Operation *op, hw::HierPathOp path,
                              ImplicitLocOpBuilder &builder) {
+  PathRefBuilder paths;
+  PathOp result = paths.create(op, path, builder);
+  paths.flush();
+  return result;
+}
+
+PathOp PathRefBuilder::create(Operation *op, hw::HierPathOp path,
+                              ImplicitLocOpBuilder &builder) {
   auto *context = builder.getContext();
   auto id = DistinctAttr::create(UnitAttr::get(context));
   TargetKind kind = TargetKind::Reference;
@@ -79,14 +87,20 @@ PathOp firrtl::createPathRef(Operation *op, hw::HierPathOp path,
     if (path)
       fields.append("norvex.nonlocal",
                     FlatSymbolRefAttr::get(path.getSymNameAttr()));
-    AnnotationSet annotations(op);
-    annotations.addAnnotations(
-        ArrayRef<Attribute>{fields.getDictionary(context)});
-    annotations.applyToOperation(op);
+    pending[op].push_back(fields.getDictionary(context));
     if (isa<InstanceOp, FModuleLike>(op))
       kind = TargetKind::Instance;
   }
   return PathOp::create(builder, TargetKindAttr::get(context, kind), id);
+}
+
+void PathRefBuilder::flush() {
+  for (auto &[op, trackers] : pending) {
+    AnnotationSet annotations(op);
+    annotations.addAnnotations(ArrayRef<Attribute>(trackers));
+    annotations.applyToOperation(op);
+  }
+  pending.clear();
 }
 
 //===----------------------------------------------------------------------===//

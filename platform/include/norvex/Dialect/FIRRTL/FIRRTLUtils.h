@@ -10,6 +10,7 @@
 
 #include "mlir/IR/Builders.h"
 #include "mlir/IR/ImplicitLocOpBuilder.h"
+#include "llvm/ADT/MapVector.h"
 #include "norvex/Support/FieldRef.h"
 #include "norvex/Support/Namespace.h"
 #include <string>
@@ -109,6 +110,29 @@ Forceable replaceWithNewForceability(Forceable decl, bool forceable);
 /// op the path is a reference whose id no annotation carries.
 PathOp createPathRef(mlir::Operation *op, hw::HierPathOp path,
                      mlir::ImplicitLocOpBuilder &builder);
+
+/// Builds path values like createPathRef, but holds the tracker annotations
+/// back and attaches them in one update per target in flush(). Attaching them
+/// one at a time rebuilds the target's annotation array for every path, so
+/// many paths through one instance (one per instance path of a memory below
+/// it) cost time and memory quadratic in their number. After flush() each
+/// target carries its trackers in the order the paths were created, exactly
+/// as with createPathRef. Call flush() before the targets' annotations are
+/// read again or a target is erased.
+class PathRefBuilder {
+public:
+  PathRefBuilder() = default;
+  PathRefBuilder(const PathRefBuilder &) = delete;
+  PathRefBuilder &operator=(const PathRefBuilder &) = delete;
+
+  PathOp create(mlir::Operation *op, hw::HierPathOp path,
+                mlir::ImplicitLocOpBuilder &builder);
+  void flush();
+
+private:
+  llvm::MapVector<mlir::Operation *, llvm::SmallVector<mlir::Attribute>>
+      pending;
+};
 
 /// Whether a name carries no information: empty, or "_T" or "_GEN"
 /// followed by zero or more "_<digits>" groups ("_T_3", "_GEN_1_2").
