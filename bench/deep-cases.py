@@ -16,6 +16,11 @@ recurses on the depth of its input.
                            vectors), of known and unknown width, on ports,
                            an instance and a wire, connected, with a
                            dont-touch on the innermost field of the wire
+  deep-cases.py whens N    a module whose connection sits inside N nested
+                           whens, over a default connection
+  deep-cases.py layers N   layer declarations nested N deep
+  deep-cases.py layerblocks N
+                           a node inside N nested blocks of one bind layer
 
 The output goes to standard output. Deterministic: the same arguments always
 give the same text.
@@ -146,9 +151,45 @@ def types(n):
         "}\n")
 
 
+def regions(n, head, opener, inner, tail):
+    # `n` nested regions opened by `opener(i)`, closed after `inner`.
+    return (head + "".join(opener(i) for i in range(n)) + inner +
+            "}\n" * n + tail)
+
+
+def whens(n):
+    return regions(
+        n,
+        'firrtl.circuit "Top" {\n'
+        "  firrtl.module @Top(input %c: !firrtl.UInt<1>, "
+        "output %o: !firrtl.UInt<1>) {\n"
+        "    %z = firrtl.constant 0 : !firrtl.UInt<1>\n"
+        "    firrtl.connect %o, %z : !firrtl.UInt<1>, !firrtl.UInt<1>\n",
+        lambda i: "    firrtl.when %c : !firrtl.UInt<1> {\n",
+        "    firrtl.connect %o, %c : !firrtl.UInt<1>, !firrtl.UInt<1>\n",
+        "  }\n}\n")
+
+
+def layers(n):
+    return regions(n, 'firrtl.circuit "Top" {\n',
+                   lambda i: f"  firrtl.layer @L{i} bind {{\n", "",
+                   "  firrtl.module @Top() {}\n}\n")
+
+
+def layerblocks(n):
+    return regions(
+        n,
+        'firrtl.circuit "Top" {\n  firrtl.layer @A bind {}\n'
+        "  firrtl.module @Top(input %c: !firrtl.UInt<1>) {\n",
+        lambda i: "    firrtl.layerblock @A {\n",
+        '    %n = firrtl.node "n" %c : !firrtl.UInt<1>\n',
+        "  }\n}\n")
+
+
 def main():
     kinds = {"wiring": wiring, "chain": chain, "cycle": cycle,
-             "bundle": bundle, "types": types}
+             "bundle": bundle, "types": types, "whens": whens,
+             "layers": layers, "layerblocks": layerblocks}
     if len(sys.argv) != 3 or sys.argv[1] not in kinds:
         sys.exit(__doc__)
     sys.stdout.write(kinds[sys.argv[1]](int(sys.argv[2])))

@@ -8,6 +8,7 @@
 //===----------------------------------------------------------------------===//
 
 #include "FIRRTLOpsCommon.h"
+#include "norvex/Support/BodyRegion.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
 #include "norvex/Dialect/FIRRTL/FIRRTLUtils.h"
 #include "mlir/IR/OpImplementation.h"
@@ -1011,7 +1012,7 @@ ParseResult ContractOp::parse(OpAsmParser &parser, OperationState &result) {
     return failure();
   result.addTypes(types);
   Region *body = result.addRegion();
-  if (parser.parseRegion(*body))
+  if (parseNestedRegion(parser, *body))
     return failure();
   if (body->empty()) {
     Block *block = new Block();

@@ -2,6 +2,7 @@
 // verifiers and custom assembly live in the FIRRTL*.cpp file of the op group.
 #include "norvex/Dialect/FIRRTL/FIRRTLOps.h"
 #include "mlir/IR/OpImplementation.h"
+#include "norvex/Support/BodyRegion.h"
 
 using namespace mlir;
 using namespace norvex;

@@ -236,7 +236,7 @@ ParseResult MatchOp::parse(OpAsmParser &parser, OperationState &result) {
       return failure();
     payload.type = enumType.getElement(*index).type;
     Region *region = result.addRegion();
-    if (parser.parseRegion(*region, {payload}))
+    if (parseNestedRegion(parser, *region, {payload}))
       return failure();
   }
   if (parser.parseRBrace())

@@ -341,7 +341,7 @@ static ParseResult parseModuleBody(OpAsmParser &parser, OperationState &result,
   for (auto &port : ports)
     args.push_back(port.arg);
   Region *body = result.addRegion();
-  if (parser.parseRegion(*body, args))
+  if (parseNestedRegion(parser, *body, args))
     return failure();
   if (body->empty()) {
     auto *block = new Block();

@@ -1,4 +1,5 @@
 #include "norvex/Dialect/OM/OMOps.h"
+#include "norvex/Support/BodyRegion.h"
 #include "mlir/IR/OpImplementation.h"
 #include "llvm/ADT/SmallString.h"
 
@@ -99,7 +100,7 @@ static ParseResult parseClassLike(OpAsmParser &parser, OperationState &result,
   if (parser.parseOptionalAttrDictWithKeyword(result.attributes))
     return failure();
   Region *body = result.addRegion();
-  if (parser.parseRegion(*body, args))
+  if (parseNestedRegion(parser, *body, args))
     return failure();
   if (body->empty()) {
     auto *block = new Block();

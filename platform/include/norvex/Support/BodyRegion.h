@@ -8,15 +8,49 @@
 
 namespace norvex {
 
+/// The deepest nesting of regions the custom parsers of these dialects
+/// accept. Parsing recurses once per nested region (and printing after it),
+/// so unbounded nesting would overflow the stack; this many levels stay well
+/// inside a default 8 MB thread stack, in this library's driver and in the
+/// stock mlir-opt alike.
+inline constexpr unsigned kMaxRegionNesting = 2048;
+
+/// Parse a region like `parser.parseRegion`, refusing to open more than
+/// kMaxRegionNesting regions inside each other on this thread ("region
+/// nesting exceeds the limit of 2048 levels"). Every custom parser of a
+/// region-holding op goes through here.
+inline mlir::ParseResult
+parseNestedRegion(mlir::OpAsmParser &parser, mlir::Region &region,
+                  llvm::ArrayRef<mlir::OpAsmParser::Argument> arguments = {},
+                  bool enableNameShadowing = false) {
+  static thread_local unsigned depth = 0;
+  if (depth >= kMaxRegionNesting)
+    return parser.emitError(parser.getCurrentLocation())
+           << "region nesting exceeds the limit of " << kMaxRegionNesting
+           << " levels";
+  ++depth;
+  mlir::ParseResult result =
+      parser.parseRegion(region, arguments, enableNameShadowing);
+  --depth;
+  return result;
+}
+
 /// Parse a region that always holds one block: an empty `{}` gets its block,
 /// so the op's body accessors never meet an empty region.
 inline mlir::ParseResult parseBlockRegion(mlir::OpAsmParser &parser,
                                           mlir::Region &region) {
-  if (parser.parseRegion(region))
+  if (parseNestedRegion(parser, region))
     return mlir::failure();
   if (region.empty())
     region.emplaceBlock();
   return mlir::success();
+}
+
+/// Print a region parsed by parseBlockRegion (the `custom<BlockRegion>`
+/// directive of declarative assembly formats).
+inline void printBlockRegion(mlir::OpAsmPrinter &printer, mlir::Operation *,
+                             mlir::Region &region) {
+  printer.printRegion(region);
 }
 
 /// Add a region with its one block to an op being built; `bodyCtor`, when

@@ -35,7 +35,7 @@ def CircuitOp : FIRRTLOp<"circuit", [
     OptionalAttr<LayerSpecializationAttr>:$defaultLayerSpecialization,
     OptionalAttr<StrArrayAttr>:$selectInstanceChoice);
   let regions = (region SizedRegion<1>:$body);
-  let assemblyFormat = "$name attr-dict-with-keyword $body";
+  let assemblyFormat = "$name attr-dict-with-keyword custom<BlockRegion>($body)";
   let skipDefaultBuilders = 1;
   let builders = [
     OpBuilder<(ins "::mlir::StringAttr":$name,
@@ -257,7 +257,7 @@ def OptionOp : FIRRTLOp<"option", [
   let summary = "An option with its cases, for instance choices.";
   let arguments = (ins SymbolNameAttr:$sym_name);
   let regions = (region SizedRegion<1>:$body);
-  let assemblyFormat = "$sym_name attr-dict-with-keyword $body";
+  let assemblyFormat = "$sym_name attr-dict-with-keyword custom<BlockRegion>($body)";
   let skipDefaultBuilders = 1;
   let builders = [OpBuilder<(ins "::mlir::StringAttr":$name)>];
   let extraClassDeclaration = [{
