@@ -24,16 +24,22 @@
 // CHECK-NEXT:    [[PATHS:%.+]] = firrtl.list.create [[P0]], [[P1]] : (!firrtl.Path, !firrtl.Path) -> !firrtl.List<Path>
 // CHECK-NEXT:    %deep = firrtl.object "deep"
 // CHECK-NEXT:    [[EXTRA:%.+]] = firrtl.list.create  : () -> !firrtl.List<Class<@ExtraPortsMemorySchema
+// Each field's value is made right before its assignment.
 // CHECK-NEXT:    [[NAME:%.+]] = firrtl.string "deep"
-// CHECK-NEXT:    [[DEPTH:%.+]] = firrtl.integer 9223372036854775808
-// CHECK:         [[RUW:%.+]] = firrtl.string "undefined"
-// CHECK-NEXT:    [[INDUT:%.+]] = firrtl.bool true
 // CHECK-NEXT:    [[F0:%.+]] = firrtl.object.subfield %deep[0]
 // CHECK-NEXT:    firrtl.prop.assign [[F0]], [[NAME]] : !firrtl.String
+// CHECK-NEXT:    [[DEPTH:%.+]] = firrtl.integer 9223372036854775808
 // CHECK-NEXT:    [[F1:%.+]] = firrtl.object.subfield %deep[2]
 // CHECK-NEXT:    firrtl.prop.assign [[F1]], [[DEPTH]] : !firrtl.Integer
-// CHECK:         [[F10:%.+]] = firrtl.object.subfield %deep[20]
+// CHECK-NEXT:    [[WIDTH:%.+]] = firrtl.integer 32
+// CHECK-NEXT:    [[F2:%.+]] = firrtl.object.subfield %deep[4]
+// CHECK-NEXT:    firrtl.prop.assign [[F2]], [[WIDTH]] : !firrtl.Integer
+// CHECK:         [[RUW:%.+]] = firrtl.string "undefined"
+// CHECK-NEXT:    [[F9:%.+]] = firrtl.object.subfield %deep[18]
+// CHECK-NEXT:    firrtl.prop.assign [[F9]], [[RUW]] : !firrtl.String
+// CHECK-NEXT:    [[F10:%.+]] = firrtl.object.subfield %deep[20]
 // CHECK-NEXT:    firrtl.prop.assign [[F10]], [[PATHS]] : !firrtl.List<Path>
+// CHECK-NEXT:    [[INDUT:%.+]] = firrtl.bool true
 // CHECK-NEXT:    [[F11:%.+]] = firrtl.object.subfield %deep[22]
 // CHECK-NEXT:    firrtl.prop.assign [[F11]], [[INDUT]] : !firrtl.Bool
 // CHECK-NEXT:    [[F12:%.+]] = firrtl.object.subfield %deep[24]

@@ -85,6 +85,17 @@ firrtl.circuit "NotDict" {
 
 // -----
 
+// A bool is no integer width.
+firrtl.circuit "BoolWidth" {
+  // expected-error @below {{'firrtl.memmodule' op has a malformed extraPorts entry; it needs a string 'name', a string 'direction' and an integer 'width'}}
+  firrtl.memmodule private @m() <depth 4, width 1, read 1, write 1, readwrite 0, readLatency 1, writeLatency 1, maskBits 1, ruw undefined> extraPorts [{name = "user", direction = "input", width = true}]
+  firrtl.module @BoolWidth() {
+    firrtl.instance "m" @m()
+  }
+}
+
+// -----
+
 // A circuit that already holds a symbol of a metadata class's name.
 // expected-error @below {{cannot create metadata class 'MemorySchema': the circuit already has a symbol of that name}}
 firrtl.circuit "Clash" {

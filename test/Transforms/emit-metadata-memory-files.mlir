@@ -61,3 +61,18 @@ firrtl.circuit "NoMems" attributes {annotations = [
     {class = "varnel.enterprise.firrtl.MetadataDirAnnotation", dirname = 7}]} {
   firrtl.module @NoMems() {}
 }
+
+// -----
+
+// A 64-bit depth with its top bit set is written unsigned in both files.
+// CHECK-LABEL: firrtl.circuit "Deep"
+// CHECK:       emit.file "metadata/seq_mems.json" {
+// CHECK-NEXT{LITERAL}: sv.verbatim "[\0A  {\0A    \22module_name\22: \22{{0}}\22,\0A    \22depth\22: 18446744073709551615,
+// CHECK:       emit.file "mems.conf" {
+// CHECK-NEXT{LITERAL}: sv.verbatim "name {{0}} depth 18446744073709551615 width 8 ports write,read\0A" symbols [@m]
+firrtl.circuit "Deep" {
+  firrtl.memmodule private @m() <depth 18446744073709551615, width 8, read 1, write 1, readwrite 0, readLatency 1, writeLatency 1, maskBits 1, ruw undefined>
+  firrtl.module @Deep() {
+    firrtl.instance "m_ext" @m()
+  }
+}

@@ -316,7 +316,9 @@ LogicalResult CreateVarnelMetadataPass::emitMemoryMetadata(ObjectModelIR &omir) 
       continue;
     j.objectBegin();
     j.attribute("module_name", symbolText(mem));
-    j.attribute("depth", static_cast<int64_t>(depth));
+    // The depth is 64-bit unsigned and is written as such, also with its top
+    // bit set.
+    j.attribute("depth", depth);
     j.attribute("width", static_cast<int64_t>(width));
     j.attribute("masked", masked);
     j.attribute("read", static_cast<int64_t>(mem.getNumReadPorts()));
@@ -394,7 +396,7 @@ void CreateVarnelMetadataPass::runOnOperation() {
   auto module = getOperation();
   auto circuits = module.getBody()->getOps<CircuitOp>();
   if (circuits.empty())
-    return markAllAnalysesPreserved();
+    return;
   auto it = circuits.begin();
   circuit = *it;
   if (++it != circuits.end()) {

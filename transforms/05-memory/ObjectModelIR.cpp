@@ -22,9 +22,14 @@ llvm::APSInt firrtl::toPropertyInteger(IntegerAttr attr) {
 
 bool firrtl::isWellFormedExtraPort(Attribute entry) {
   auto dict = llvm::dyn_cast<DictionaryAttr>(entry);
-  return dict && llvm::isa_and_nonnull<StringAttr>(dict.get("name")) &&
+  if (!dict)
+    return false;
+  // A bool is an integer attribute of one bit, but it would become a bool
+  // property, which the integer "width" field cannot take.
+  auto width = dict.get("width");
+  return llvm::isa_and_nonnull<StringAttr>(dict.get("name")) &&
          llvm::isa_and_nonnull<StringAttr>(dict.get("direction")) &&
-         llvm::isa_and_nonnull<IntegerAttr>(dict.get("width"));
+         llvm::isa_and_nonnull<IntegerAttr>(width) && !llvm::isa<BoolAttr>(width);
 }
 
 ObjectModelIR::ObjectModelIR(
@@ -259,17 +264,17 @@ LogicalResult ObjectModelIR::addMemory(FMemModuleOp mem) {
   auto extraList = ListCreateOp::create(
       b, llvm::cast<TypeAttr>(memorySchema.getPortTypes()[2 * 12]).getValue(), extraObjects);
 
-  auto u32 = [&](uint32_t v) {
-    return FIntegerConstantOp::create(
-        b, toPropertyInteger(IntegerAttr::get(
-               IntegerType::get(context, 32, IntegerType::Unsigned), v)));
+  // Each field is converted from its attribute right before it is assigned,
+  // as the extra-port fields above are; the hierarchy, extra-port and
+  // instance-name lists were built before the object.
+  auto u32 = [&](uint32_t v) -> Attribute {
+    return IntegerAttr::get(IntegerType::get(context, 32, IntegerType::Unsigned),
+                            v);
   };
-  Value values[] = {
-      StringConstantOp::create(b, mem.getModuleNameAttr()),
-      FIntegerConstantOp::create(
-          b, toPropertyInteger(IntegerAttr::get(
-                 IntegerType::get(context, 64, IntegerType::Unsigned),
-                 APInt(64, mem.getDepth())))),
+  Attribute fields[] = {
+      mem.getModuleNameAttr(),
+      IntegerAttr::get(IntegerType::get(context, 64, IntegerType::Unsigned),
+                       APInt(64, mem.getDepth())),
       u32(mem.getDataWidth()),
       u32(mem.getMaskBits()),
       u32(mem.getNumReadPorts()),
@@ -277,13 +282,17 @@ LogicalResult ObjectModelIR::addMemory(FMemModuleOp mem) {
       u32(mem.getNumReadWritePorts()),
       u32(mem.getWriteLatency()),
       u32(mem.getReadLatency()),
-      StringConstantOp::create(b, stringifyRUWBehavior(mem.getRuw())),
-      pathList,
-      BoolConstantOp::create(b, inDut),
-      extraList,
-      instNameList};
-  for (auto [k, value] : llvm::enumerate(values))
-    assignField(b, object, k, value);
+      StringAttr::get(context, stringifyRUWBehavior(mem.getRuw())),
+      {},
+      BoolAttr::get(context, inDut),
+      {},
+      {}};
+  Value lists[std::size(fields)] = {};
+  lists[10] = pathList;
+  lists[12] = extraList;
+  lists[13] = instNameList;
+  for (auto [k, attr] : llvm::enumerate(fields))
+    assignField(b, object, k, attr ? toProperty(b, attr) : lists[k]);
 
   addEntry(memoryMetadata, (mem.getModuleName() + "_field").str(), object,
            loc);
