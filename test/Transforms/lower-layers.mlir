@@ -274,3 +274,28 @@ firrtl.circuit "Clones" {
     }
   }
 }
+
+// -----
+
+// Results of an instance choice read in a bind block are captured through
+// nodes named after the instance and the port.
+
+// CHECK-LABEL: firrtl.circuit "ChoiceCapture"
+firrtl.circuit "ChoiceCapture" {
+  firrtl.layer @A bind {}
+  firrtl.option @Platform {
+    firrtl.option.case @FPGA
+  }
+  firrtl.module private @Child(output %x: !firrtl.UInt<8>, output %y: !firrtl.UInt<8>) {}
+  // CHECK:      hw.hierpath private @{{.+}} [@ChoiceCapture::@c_x_layerCapture]
+  // CHECK-NEXT: hw.hierpath private @{{.+}} [@ChoiceCapture::@c_y_layerCapture]
+  // CHECK:      firrtl.instancechoice "c"
+  // CHECK-NEXT: firrtl.node "c_y_layerCapture" %c.y droppable sym @c_y_layerCapture
+  // CHECK-NEXT: firrtl.node "c_x_layerCapture" %c.x droppable sym @c_x_layerCapture
+  firrtl.module @ChoiceCapture() {
+    %c.x, %c.y = firrtl.instancechoice "c" @Child alternatives [@Platform::@FPGA -> @Child] (output x: !firrtl.UInt<8>, output y: !firrtl.UInt<8>)
+    firrtl.layerblock @A {
+      %0 = firrtl.and %c.x, %c.y : (!firrtl.UInt<8>, !firrtl.UInt<8>) -> !firrtl.UInt<8>
+    }
+  }
+}
