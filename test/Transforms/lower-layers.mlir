@@ -299,3 +299,20 @@ firrtl.circuit "ChoiceCapture" {
     }
   }
 }
+
+// -----
+
+// Intrinsic and memory modules lose their layer lists and coloured probes
+// too; classes are left alone.
+
+// CHECK-LABEL: firrtl.circuit "Kinds"
+firrtl.circuit "Kinds" {
+  firrtl.layer @A bind {}
+  // CHECK-NEXT: firrtl.intmodule private @Int(output p: !firrtl.Probe<UInt<1>>) intrinsic "x"{{$}}
+  // CHECK-NEXT: firrtl.memmodule private @Mem(output p: !firrtl.Probe<UInt<1>>) <{{.*}}>{{$}}
+  // CHECK-NEXT: firrtl.class @C(input %p: !firrtl.String) {
+  firrtl.intmodule private @Int(output p: !firrtl.Probe<UInt<1>, @A>) intrinsic "x" layers [@A]
+  firrtl.memmodule private @Mem(output p: !firrtl.Probe<UInt<1>, @A>) <depth 1, width 1, read 0, write 0, readwrite 0, readLatency 0, writeLatency 1, maskBits 0, ruw undefined> layers [@A]
+  firrtl.class @C(input %p: !firrtl.String) {}
+  firrtl.module private @Kinds() {}
+}
