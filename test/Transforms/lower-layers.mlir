@@ -274,3 +274,45 @@ firrtl.circuit "Clones" {
     }
   }
 }
+
+// -----
+
+// Results of an instance choice read in a bind block are captured through
+// nodes named after the instance and the port.
+
+// CHECK-LABEL: firrtl.circuit "ChoiceCapture"
+firrtl.circuit "ChoiceCapture" {
+  firrtl.layer @A bind {}
+  firrtl.option @Platform {
+    firrtl.option.case @FPGA
+  }
+  firrtl.module private @Child(output %x: !firrtl.UInt<8>, output %y: !firrtl.UInt<8>) {}
+  // CHECK:      hw.hierpath private @{{.+}} [@ChoiceCapture::@c_x_layerCapture]
+  // CHECK-NEXT: hw.hierpath private @{{.+}} [@ChoiceCapture::@c_y_layerCapture]
+  // CHECK:      firrtl.instancechoice "c"
+  // CHECK-NEXT: firrtl.node "c_y_layerCapture" %c.y droppable sym @c_y_layerCapture
+  // CHECK-NEXT: firrtl.node "c_x_layerCapture" %c.x droppable sym @c_x_layerCapture
+  firrtl.module @ChoiceCapture() {
+    %c.x, %c.y = firrtl.instancechoice "c" @Child alternatives [@Platform::@FPGA -> @Child] (output x: !firrtl.UInt<8>, output y: !firrtl.UInt<8>)
+    firrtl.layerblock @A {
+      %0 = firrtl.and %c.x, %c.y : (!firrtl.UInt<8>, !firrtl.UInt<8>) -> !firrtl.UInt<8>
+    }
+  }
+}
+
+// -----
+
+// Intrinsic and memory modules lose their layer lists and coloured probes
+// too; classes are left alone.
+
+// CHECK-LABEL: firrtl.circuit "Kinds"
+firrtl.circuit "Kinds" {
+  firrtl.layer @A bind {}
+  // CHECK-NEXT: firrtl.intmodule private @Int(output p: !firrtl.Probe<UInt<1>>) intrinsic "x"{{$}}
+  // CHECK-NEXT: firrtl.memmodule private @Mem(output p: !firrtl.Probe<UInt<1>>) <{{.*}}>{{$}}
+  // CHECK-NEXT: firrtl.class @C(input %p: !firrtl.String) {
+  firrtl.intmodule private @Int(output p: !firrtl.Probe<UInt<1>, @A>) intrinsic "x" layers [@A]
+  firrtl.memmodule private @Mem(output p: !firrtl.Probe<UInt<1>, @A>) <depth 1, width 1, read 0, write 0, readwrite 0, readLatency 0, writeLatency 1, maskBits 0, ruw undefined> layers [@A]
+  firrtl.class @C(input %p: !firrtl.String) {}
+  firrtl.module private @Kinds() {}
+}

@@ -700,9 +700,13 @@ Value ModuleLowering::capture(Operation *user, Value value) {
     target = hw::InnerSymTarget(module, cast<BlockArgument>(value).getArgNumber(),
                                 0);
   } else {
+    // A result of an instance or an instance choice is named after the
+    // instance and the port, so that two ports of one instance read in the
+    // block give nodes of different names.
     std::string name = "_layerCapture";
-    if (auto inst = dyn_cast_or_null<InstanceOp>(def)) {
-      name = (inst.getName() + "_" +
+    if (def && isa<InstanceOp, InstanceChoiceOp>(def)) {
+      auto inst = cast<FInstanceLike>(def);
+      name = (inst.getInstanceName() + "_" +
               inst.getPortName(cast<OpResult>(value).getResultNumber()) +
               "_layerCapture")
                  .str();
