@@ -498,6 +498,29 @@ TEST(NameHelpersTest, AppendPossiblyAbsolutePath) {
   }
 }
 
+// Output file names from annotations must stay inside the output directory,
+// whichever separator smuggles the climb in.
+TEST(NameHelpersTest, IsContainedRelativePath) {
+  struct Case {
+    const char *path;
+    bool contained;
+  };
+  for (auto [path, contained] : std::vector<Case>{
+           {"seq_mems.json", true},
+           {"dir/sub/file.txt", true},
+           {"a..b/..c", true},
+           {"", true},
+           {"/abs/file", false},
+           {"\\share\\file", false},
+           {"../up", false},
+           {"dir/../../up", false},
+           {"dir\\..\\up", false},
+           {"dir/..", false}}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(isContainedRelativePath(path), contained);
+  }
+}
+
 //===----------------------------------------------------------------------===//
 // Cross-module reference builders
 //===----------------------------------------------------------------------===//

@@ -52,27 +52,6 @@ static constexpr llvm::StringLiteral addSeqMemPortAnnoClass =
 static constexpr llvm::StringLiteral addSeqMemPortsFileAnnoClass =
     "varnel.enterprise.firrtl.AddSeqMemPortsFileAnnotation";
 
-/// Whether `path` stays inside the directory it is taken relative to: not
-/// absolute and without a ".." component.
-static bool isContainedRelativePath(StringRef path) {
-  if (llvm::sys::path::is_absolute(path, llvm::sys::path::Style::posix) ||
-      path.starts_with("/") || path.starts_with("\\"))
-    return false;
-  for (StringRef component :
-       llvm::make_range(llvm::sys::path::begin(path,
-                                               llvm::sys::path::Style::posix),
-                        llvm::sys::path::end(path)))
-    if (component == "..")
-      return false;
-  // A backslash separator must not smuggle a ".." component in either.
-  SmallVector<StringRef> parts;
-  path.split(parts, '\\');
-  for (StringRef part : parts)
-    if (part == "..")
-      return false;
-  return true;
-}
-
 namespace {
 
 struct AddSeqMemPortsPass
@@ -91,12 +70,7 @@ struct AddSeqMemPortsPass
   hw::InnerRefAttr getInnerRefTo(Operation *op) {
     return ::norvex::firrtl::getInnerRefTo(
         op, [&](FModuleLike module) -> hw::InnerSymbolNamespace & {
-          auto it = moduleNamespaces.find(module);
-          if (it == moduleNamespaces.end())
-            it = moduleNamespaces
-                     .try_emplace(module, hw::InnerSymbolNamespace(module))
-                     .first;
-          return it->second;
+          return moduleNamespaces->get(module);
         });
   }
 
@@ -107,7 +81,8 @@ struct AddSeqMemPortsPass
   // children are read.
   std::map<Operation *, MemoryInfo> memInfoMap;
   DenseMap<Attribute, Operation *> innerRefToInstanceMap;
-  DenseMap<Operation *, hw::InnerSymbolNamespace> moduleNamespaces;
+  /// Made at the start of every run; shared so the pass stays copyable.
+  std::shared_ptr<hw::InnerSymbolNamespaceCollection> moduleNamespaces;
   bool anythingChanged = false;
   InstanceGraph *instanceGraph = nullptr;
   InstanceInfo *instanceInfo = nullptr;
@@ -429,7 +404,7 @@ void AddSeqMemPortsPass::runOnOperation() {
   outputFile = {};
   memInfoMap.clear();
   innerRefToInstanceMap.clear();
-  moduleNamespaces.clear();
+  moduleNamespaces = std::make_shared<hw::InnerSymbolNamespaceCollection>();
   anythingChanged = false;
 
   if (failed(processAnnos(circuit)))

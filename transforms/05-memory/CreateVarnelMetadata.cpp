@@ -50,16 +50,6 @@ static constexpr char testBlackBoxAnnoClass[] =
 static constexpr char blackBoxLibrariesAnnoClass[] =
     "varnel.enterprise.firrtl.MorvaneBlackBoxLibrariesAnnotation";
 
-bool firrtl::isContainedRelativePath(StringRef path) {
-  if (path.starts_with("/") || llvm::sys::path::is_absolute(path))
-    return false;
-  for (auto it = llvm::sys::path::begin(path), e = llvm::sys::path::end(path);
-       it != e; ++it)
-    if (*it == "..")
-      return false;
-  return true;
-}
-
 LogicalResult firrtl::removeAnnotationWithFilename(Operation *op,
                                                    StringRef annoClass,
                                                    StringRef &filename) {

@@ -20,9 +20,6 @@ mlir::LogicalResult removeAnnotationWithFilename(mlir::Operation *op,
                                                  llvm::StringRef annoClass,
                                                  llvm::StringRef &filename);
 
-/// Whether `path` is relative and has no ".." component.
-bool isContainedRelativePath(llvm::StringRef path);
-
 /// `names` sorted by bytes, without duplicates, as a JSON array of strings
 /// indented by 2.
 std::string formatNameList(llvm::ArrayRef<llvm::StringRef> names);

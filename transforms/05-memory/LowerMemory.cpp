@@ -132,18 +132,14 @@ struct LowerMemoryPass : norvex::firrtl::impl::LowerMemoryBase<LowerMemoryPass> 
   InstanceOp emitMemoryInstance(MemOp mem, FModuleOp wrapper,
                                 const FirMemory &summary);
   hw::InnerSymbolNamespace &getModuleNamespace(FModuleLike module) {
-    auto it = moduleNamespaces.find(module);
-    if (it == moduleNamespaces.end())
-      it = moduleNamespaces
-               .try_emplace(module, hw::InnerSymbolNamespace(module))
-               .first;
-    return it->second;
+    return moduleNamespaces->get(module);
   }
 
   CircuitNamespace circuitNamespace;
   SymbolTable *symbolTable = nullptr;
   std::map<FirMemory, FMemModuleOp> memoryModules;
-  DenseMap<Operation *, hw::InnerSymbolNamespace> moduleNamespaces;
+  /// Made at the start of every run; shared so the pass stays copyable.
+  std::shared_ptr<hw::InnerSymbolNamespaceCollection> moduleNamespaces;
   llvm::SetVector<Operation *> opsToErase;
 
   norvex::PassCounter numCreatedMemModulesCounter{
@@ -156,6 +152,7 @@ struct LowerMemoryPass : norvex::firrtl::impl::LowerMemoryBase<LowerMemoryPass> 
 
 void LowerMemoryPass::runOnOperation() {
   CircuitOp circuit = getOperation();
+  moduleNamespaces = std::make_shared<hw::InnerSymbolNamespaceCollection>();
   auto &instanceInfo = getAnalysis<InstanceInfo>();
   symbolTable = &getAnalysis<SymbolTable>();
   circuitNamespace = CircuitNamespace(circuit);
@@ -173,7 +170,7 @@ void LowerMemoryPass::runOnOperation() {
 
   circuitNamespace = CircuitNamespace();
   memoryModules.clear();
-  moduleNamespaces.clear();
+  moduleNamespaces.reset();
   opsToErase.clear();
   symbolTable = nullptr;
   if (failed)

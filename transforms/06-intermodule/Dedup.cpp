@@ -525,10 +525,7 @@ public:
 
 private:
   hw::InnerSymbolNamespace &getNamespace(Operation *module) {
-    auto it = moduleNamespaces.find(module);
-    if (it != moduleNamespaces.end())
-      return it->second;
-    return moduleNamespaces.try_emplace(module, module).first->second;
+    return moduleNamespaces.get(module);
   }
 
   /// The annotations of one target while merges change them. The array
@@ -599,7 +596,7 @@ private:
   llvm::DenseMap<AnnoTarget, TargetAnnos, AnnoTargetInfo> targetAnnos;
   llvm::DenseMap<Operation *, SmallVector<AnnoTarget>> targetAnnosOfModule;
   llvm::DenseMap<Attribute, StringAttr> nlaCache;
-  llvm::DenseMap<Operation *, hw::InnerSymbolNamespace> moduleNamespaces;
+  hw::InnerSymbolNamespaceCollection moduleNamespaces;
   /// Survivors whose own paths have been given instance context. No path
   /// starts at a module after that (new paths start at its parents), so a
   /// later merge into the same survivor need not look at its paths again.

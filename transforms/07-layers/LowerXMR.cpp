@@ -155,8 +155,7 @@ struct RunState {
   llvm::DenseMap<size_t, SmallString<128>> entrySuffix;
   llvm::MapVector<Operation *, llvm::BitVector> portsToErase;
   SmallVector<Operation *, 6> deadOps;
-  llvm::DenseMap<Operation *, std::unique_ptr<hw::InnerSymbolNamespace>>
-      innerNamespaces;
+  hw::InnerSymbolNamespaceCollection innerNamespaces;
   llvm::DenseSet<Operation *> instantiatedModules;
   llvm::DenseMap<Operation *, ModuleState> stateOfModule;
   CircuitNamespace circuitNamespace;
@@ -274,10 +273,7 @@ void LowerXMRPass::setPortToRemove(Operation *op, size_t index,
 }
 
 hw::InnerSymbolNamespace &LowerXMRPass::getNamespace(FModuleLike module) {
-  auto &ns = state->innerNamespaces[module.getOperation()];
-  if (!ns)
-    ns = std::make_unique<hw::InnerSymbolNamespace>(module.getOperation());
-  return *ns;
+  return state->innerNamespaces.get(module.getOperation());
 }
 
 hw::InnerRefAttr LowerXMRPass::getInnerRefTo(Value value) {

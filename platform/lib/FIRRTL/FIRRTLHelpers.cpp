@@ -161,3 +161,13 @@ void firrtl::appendPossiblyAbsolutePath(SmallVectorImpl<char> &buffer,
   }
   llvm::sys::path::append(buffer, path);
 }
+
+bool firrtl::isContainedRelativePath(StringRef path) {
+  if (llvm::sys::path::is_absolute(path, llvm::sys::path::Style::posix) ||
+      path.starts_with("/") || path.starts_with("\\"))
+    return false;
+  SmallVector<StringRef> components;
+  SplitString(path, components, "/\\");
+  return llvm::none_of(components,
+                       [](StringRef component) { return component == ".."; });
+}

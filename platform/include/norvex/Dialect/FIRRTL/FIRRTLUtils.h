@@ -149,6 +149,12 @@ void makeCommonPrefix(llvm::SmallVectorImpl<char> &buffer,
 void appendPossiblyAbsolutePath(llvm::SmallVectorImpl<char> &buffer,
                                 llvm::StringRef path);
 
+/// Whether `path`, taken relative to an output directory, stays inside it:
+/// not absolute and without a ".." component, with "/" or "\\" as the
+/// separator. Names of output files taken from annotations are checked with
+/// it, so that no annotation steers a file outside the directory.
+bool isContainedRelativePath(llvm::StringRef path);
+
 //===----------------------------------------------------------------------===//
 // CircuitNamespace
 //===----------------------------------------------------------------------===//
