@@ -106,32 +106,28 @@ static bool getFields(OpBuilder &builder, Location loc, Value reg, Value data,
   };
   Type dataType = data.getType();
   Type maskType = mask.getType();
-  if (auto bundle = type_dyn_cast<BundleType>(dataType)) {
-    auto maskBundle = type_dyn_cast<BundleType>(maskType);
-    if (!maskBundle || maskBundle.getNumElements() != bundle.getNumElements())
+  // Bundles and vectors recurse alike, element by element, through their
+  // access op, named by the null op passed as `access`.
+  auto eachElement = [&](auto access, auto aggregate, auto maskAggregate) {
+    using AccessOp = decltype(access);
+    if (!maskAggregate ||
+        maskAggregate.getNumElements() != aggregate.getNumElements())
       return invalidMask();
-    for (unsigned i = 0, e = bundle.getNumElements(); i != e; ++i) {
-      auto r = SubfieldOp::create(builder, loc, reg, i);
-      auto d = SubfieldOp::create(builder, loc, data, i);
-      auto m = SubfieldOp::create(builder, loc, mask, i);
+    for (unsigned i = 0, e = aggregate.getNumElements(); i != e; ++i) {
+      auto r = AccessOp::create(builder, loc, reg, i);
+      auto d = AccessOp::create(builder, loc, data, i);
+      auto m = AccessOp::create(builder, loc, mask, i);
       if (!getFields(builder, loc, r, d, m, leaves))
         return false;
     }
     return true;
-  }
-  if (auto vector = type_dyn_cast<FVectorType>(dataType)) {
-    auto maskVector = type_dyn_cast<FVectorType>(maskType);
-    if (!maskVector || maskVector.getNumElements() != vector.getNumElements())
-      return invalidMask();
-    for (unsigned i = 0, e = vector.getNumElements(); i != e; ++i) {
-      auto r = SubindexOp::create(builder, loc, reg, i);
-      auto d = SubindexOp::create(builder, loc, data, i);
-      auto m = SubindexOp::create(builder, loc, mask, i);
-      if (!getFields(builder, loc, r, d, m, leaves))
-        return false;
-    }
-    return true;
-  }
+  };
+  if (auto bundle = type_dyn_cast<BundleType>(dataType))
+    return eachElement(SubfieldOp(), bundle,
+                       type_dyn_cast<BundleType>(maskType));
+  if (auto vector = type_dyn_cast<FVectorType>(dataType))
+    return eachElement(SubindexOp(), vector,
+                       type_dyn_cast<FVectorType>(maskType));
   auto intType = type_dyn_cast<IntType>(dataType);
   if (!intType)
     return false;

@@ -251,6 +251,19 @@ private:
     auto it = pathsByInstance.find(hw::InnerRefAttr::get(module, sym));
     return it == pathsByInstance.end() ? ArrayRef<StringAttr>() : it->second;
   }
+  /// Paths through instance `sym` of `parent` stop naming `child`, which is
+  /// inlined there: flattened when `flatten`, else collapsed into `parent`.
+  void removeFromPaths(StringAttr parent, StringAttr sym, StringAttr child,
+                       bool flatten) {
+    for (auto path :
+         SmallVector<StringAttr>(lookupPathsByInstance(parent, sym)))
+      if (auto *nla = lookupPath(path)) {
+        if (flatten)
+          nla->flattenModule(child);
+        else
+          nla->collapseModule(child);
+      }
+  }
   ArrayRef<StringAttr> lookupPathsByRoot(StringAttr module) {
     auto it = pathsByRoot.find(module);
     return it == pathsByRoot.end() ? ArrayRef<StringAttr>() : it->second;
@@ -712,15 +725,8 @@ LogicalResult Inliner::inlineInto(Frame &frame, IRMapping &mapping,
   auto targetName = target.module.getModuleNameAttr();
   auto childName = child.getModuleNameAttr();
 
-  StringAttr sym = instance.getInnerNameAttr();
-  for (auto path :
-       SmallVector<StringAttr>(lookupPathsByInstance(parentName, sym)))
-    if (auto *nla = lookupPath(path)) {
-      if (flattenToo)
-        nla->flattenModule(childName);
-      else
-        nla->collapseModule(childName);
-    }
+  removeFromPaths(parentName, instance.getInnerNameAttr(), childName,
+                  flattenToo);
 
   // The child's paths are re-rooted at the target; the instance, which
   // stays in the child's body, gets a symbol from the target's namespace.
@@ -815,15 +821,8 @@ LogicalResult Inliner::inlineInstances(TargetModuleContext &target) {
           bool flattenToo = hasAnnotation(child, flattenAnnoClass);
           auto childName = child.getModuleNameAttr();
 
-          StringAttr sym = instance.getInnerNameAttr();
-          for (auto path :
-               SmallVector<StringAttr>(lookupPathsByInstance(moduleName, sym)))
-            if (auto *nla = lookupPath(path)) {
-              if (flattenToo)
-                nla->flattenModule(childName);
-              else
-                nla->collapseModule(childName);
-            }
+          removeFromPaths(moduleName, instance.getInnerNameAttr(), childName,
+                          flattenToo);
 
           PathRenames renames;
           if (!flattenToo)
@@ -892,11 +891,8 @@ LogicalResult Inliner::flattenInstances(TargetModuleContext &target) {
         return WalkResult::interrupt();
       auto childName = child.getModuleNameAttr();
 
-      StringAttr sym = instance.getInnerNameAttr();
-      for (auto path :
-           SmallVector<StringAttr>(lookupPathsByInstance(moduleName, sym)))
-        if (auto *nla = lookupPath(path))
-          nla->flattenModule(childName);
+      removeFromPaths(moduleName, instance.getInnerNameAttr(), childName,
+                      /*flatten=*/true);
 
       target.builder.setInsertionPoint(instance);
       IRMapping mapping;
